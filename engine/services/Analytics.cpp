@@ -9,8 +9,8 @@
 #include <string>
 #include <system_error>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "engine/core/Trace.h"
 #include "engine/services/SaveStore.h"
@@ -77,7 +77,9 @@ void Analytics::Initialize() {
   spdlog::info("analytics: recording to {}", s.file.string());
 }
 
-bool Analytics::IsInitialized() { return State().initialized; }
+bool Analytics::IsInitialized() {
+  return State().initialized;
+}
 
 std::filesystem::path Analytics::FilePath() {
   return State().initialized ? State().file : SaveStore::Directory() / kFileName;
@@ -85,9 +87,12 @@ std::filesystem::path Analytics::FilePath() {
 
 const char* Analytics::StatusName(ProgressionStatus status) {
   switch (status) {
-    case ProgressionStatus::Start: return "start";
-    case ProgressionStatus::Fail: return "fail";
-    case ProgressionStatus::Complete: return "complete";
+    case ProgressionStatus::Start:
+      return "start";
+    case ProgressionStatus::Fail:
+      return "fail";
+    case ProgressionStatus::Complete:
+      return "complete";
   }
   return "unknown";
 }

@@ -40,7 +40,8 @@ int EventBus::Subscribe(std::string_view name, Listener listener) {
   const int id = s.nextId++;
   auto entry = std::make_shared<Entry>(Entry{id, true, std::move(listener)});
   auto it = s.listeners.find(name);
-  if (it == s.listeners.end()) it = s.listeners.emplace(std::string(name), decltype(it->second){}).first;
+  if (it == s.listeners.end())
+    it = s.listeners.emplace(std::string(name), decltype(it->second){}).first;
   it->second.push_back(std::move(entry));
   s.nameOf.emplace(id, std::string(name));
   return id;

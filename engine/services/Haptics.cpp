@@ -42,16 +42,26 @@ HapticPattern Haptics::PatternOf(HapticKind kind) {
   // Notifications are longer and rounder than impacts; rigid impacts lean on the fast motor,
   // soft ones on the slow one.
   switch (kind) {
-    case HapticKind::Selection: return {0x1800, 0x3000, 15};
-    case HapticKind::Success: return {0x5000, 0x7000, 70};
-    case HapticKind::Warning: return {0x7000, 0x5000, 100};
-    case HapticKind::Failure: return {0xA000, 0x8000, 150};
-    case HapticKind::LightImpact: return {0x3000, 0x4000, 25};
-    case HapticKind::MediumImpact: return {0x6000, 0x6000, 40};
-    case HapticKind::HeavyImpact: return {0xC000, 0x9000, 60};
-    case HapticKind::RigidImpact: return {0x3000, 0xFFFF, 20};
-    case HapticKind::SoftImpact: return {0x9000, 0x1800, 55};
-    case HapticKind::None: break;
+    case HapticKind::Selection:
+      return {0x1800, 0x3000, 15};
+    case HapticKind::Success:
+      return {0x5000, 0x7000, 70};
+    case HapticKind::Warning:
+      return {0x7000, 0x5000, 100};
+    case HapticKind::Failure:
+      return {0xA000, 0x8000, 150};
+    case HapticKind::LightImpact:
+      return {0x3000, 0x4000, 25};
+    case HapticKind::MediumImpact:
+      return {0x6000, 0x6000, 40};
+    case HapticKind::HeavyImpact:
+      return {0xC000, 0x9000, 60};
+    case HapticKind::RigidImpact:
+      return {0x3000, 0xFFFF, 20};
+    case HapticKind::SoftImpact:
+      return {0x9000, 0x1800, 55};
+    case HapticKind::None:
+      break;
   }
   return {};
 }
@@ -78,7 +88,8 @@ void Haptics::Play(HapticKind kind) {
 void Haptics::Shutdown() {
   SDL_JoystickID& id = PadId();
   if (id >= 0 && SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0) {
-    if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(id)) SDL_GameControllerClose(pad);
+    if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(id))
+      SDL_GameControllerClose(pad);
   }
   id = -1;
 }

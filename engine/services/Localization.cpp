@@ -8,8 +8,8 @@
 #include <set>
 #include <sstream>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 namespace rw {
 namespace {
@@ -119,7 +119,9 @@ void Localization::UseSystemLanguage() {
   SetLanguage(name);
 }
 
-const std::string& Localization::Language() { return State().language; }
+const std::string& Localization::Language() {
+  return State().language;
+}
 
 std::string Localization::Get(std::string_view key) {
   EnsureLoaded();

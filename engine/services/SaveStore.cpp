@@ -59,8 +59,8 @@ bool SetAside(const fs::path& file) {
     spdlog::error("save store: {} could not be moved aside: {}", file.string(), ec.message());
     return false;
   }
-  spdlog::error("save store: {} was moved aside as {}; starting with an empty store",
-                file.string(), target.string());
+  spdlog::error("save store: {} was moved aside as {}; starting with an empty store", file.string(),
+                target.string());
   return true;
 }
 
@@ -175,7 +175,9 @@ std::filesystem::path SaveStore::Directory() {
   return s.directory;
 }
 
-std::filesystem::path SaveStore::FilePath() { return Directory() / kFileName; }
+std::filesystem::path SaveStore::FilePath() {
+  return Directory() / kFileName;
+}
 
 void SaveStore::Reload() {
   StoreState& s = State();
@@ -211,7 +213,9 @@ bool SaveStore::DeleteKey(std::string_view key) {
   return WriteFile();
 }
 
-void SaveStore::SetFailBeforeRenameForTest(bool fail) { State().failBeforeRename = fail; }
+void SaveStore::SetFailBeforeRenameForTest(bool fail) {
+  State().failBeforeRename = fail;
+}
 
 void SaveStore::ReportBadRecord(std::string_view key, const std::string& what) {
   spdlog::error("save store: {}: record \"{}\" does not fit: {}", FilePath().string(), key, what);

@@ -23,7 +23,9 @@ SocialState& State() {
 
 }  // namespace
 
-bool SocialSdk::IsInitialized() { return State().initialized; }
+bool SocialSdk::IsInitialized() {
+  return State().initialized;
+}
 
 void SocialSdk::Init(InitCallback onInitialized, ShownCallback onShownChanged) {
   SocialState& s = State();
@@ -50,10 +52,16 @@ void SocialSdk::NotifyShown(bool shown) {
   if (ShownCallback callback = s.onShownChanged) callback(shown);
 }
 
-bool SocialSdk::IsShown() { return State().shown; }
+bool SocialSdk::IsShown() {
+  return State().shown;
+}
 
-void SocialSdk::SetInitFailsForTest(bool fails) { State().initFails = fails; }
+void SocialSdk::SetInitFailsForTest(bool fails) {
+  State().initFails = fails;
+}
 
-void SocialSdk::Shutdown() { State() = SocialState{}; }
+void SocialSdk::Shutdown() {
+  State() = SocialState{};
+}
 
 }  // namespace rw

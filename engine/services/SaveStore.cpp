@@ -218,7 +218,8 @@ void SaveStore::SetFailBeforeRenameForTest(bool fail) {
 }
 
 void SaveStore::ReportBadRecord(std::string_view key, const std::string& what) {
-  spdlog::error("save store: {}: record \"{}\" does not fit: {}", FilePath().string(), key, what);
+  spdlog::error("save store: {}: {}{}", FilePath().string(),
+                (nlohmann::json::json_pointer() / std::string(key)).to_string(), what);
 }
 
 }  // namespace rw

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -90,15 +91,15 @@ class SaveStore {
   }
 
   // Reads the record under a key into an existing object. False when the key is absent or the
-  // record does not fit the object; the object is then left as it was (for `from_json` types, as
-  // far as their `from_json` reads before failing).
+  // record does not fit the object; the object is then left as it was (a `from_json` type that
+  // cannot be copied keeps whatever its `from_json` set before failing).
   template <class T>
   static bool Load(std::string_view key, T& object) {
     const auto record = GetJson(key);
     if (!record) return false;
     if constexpr (SaveReflectable<T>) {
       if (!record->is_object()) {
-        ReportBadRecord(key, "expected an object");
+        ReportBadRecord(key, ": expected an object");
         return false;
       }
       SaveFieldReader check(*record, false);
@@ -112,10 +113,16 @@ class SaveStore {
       return true;
     } else {
       try {
-        record->get_to(object);
+        if constexpr (std::is_copy_constructible_v<T> && std::is_move_assignable_v<T>) {
+          T read = object;  // fields the record lacks keep their current values
+          record->get_to(read);
+          object = std::move(read);
+        } else {
+          record->get_to(object);
+        }
         return true;
       } catch (const nlohmann::json::exception& e) {
-        ReportBadRecord(key, e.what());
+        ReportBadRecord(key, std::string(": ") + e.what());
         return false;
       }
     }
@@ -126,6 +133,7 @@ class SaveStore {
   static void SetFailBeforeRenameForTest(bool fail);
 
  private:
+  // `what` follows the record's JSON pointer: ": message" or "/field: message".
   static void ReportBadRecord(std::string_view key, const std::string& what);
 };
 

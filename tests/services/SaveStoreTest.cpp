@@ -171,11 +171,11 @@ TEST_F(SaveStoreTest, ARecordThatDoesNotFitChangesNothingAndNamesTheField) {
   test::LogCapture log;
   EXPECT_FALSE(SaveStore::Load("Player Data", record));
   EXPECT_EQ(record, (Record{1, 2, true, true, Quality::Low}));  // money not half-applied
-  EXPECT_NE(log.Text().find("/level"), std::string::npos) << log.Text();
-  EXPECT_NE(log.Text().find("Player Data"), std::string::npos);
+  EXPECT_NE(log.Text().find("save.json: /Player Data/level: "), std::string::npos) << log.Text();
 
+  // A from_json type whose from_json fails half-way is not left half-read either.
   Score score{"kept", 3};
-  ASSERT_TRUE(SaveStore::SetJson("Best", json::array()));
+  ASSERT_TRUE(SaveStore::SetJson("Best", {{"name", "new"}, {"points", "many"}}));
   EXPECT_FALSE(SaveStore::Load("Best", score));
   EXPECT_EQ(score, (Score{"kept", 3}));
 }

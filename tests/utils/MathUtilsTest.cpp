@@ -13,8 +13,10 @@
 
 #include "engine/core/Random.h"
 #include "game/utils/Bezier.h"
+#include "game/utils/ColliderUtils.h"
 #include "game/utils/LayerMaskUtils.h"
 #include "game/utils/ListUtils.h"
+#include "game/utils/NavMeshUtils.h"
 #include "game/utils/ProjectileUtils.h"
 #include "game/utils/VectorUtils.h"
 
@@ -248,6 +250,54 @@ TEST(ListUtils, PicksEveryElementAndNothingFromAnEmptyList) {
   float next = rw::Random::Value();
   rw::Random::Seed(9);
   EXPECT_EQ(rw::Random::Value(), next);
+}
+
+TEST(NavMeshUtils, SnapsARandomCandidateOrGivesUpAfterThirtyTries) {
+  rw::Random::Seed(3);
+  const glm::vec3 center(10, 0, -4);
+  const float range = 2.5f;
+  int calls = 0;
+  auto never = [&](glm::vec3 p, float maxDistance, glm::vec3&) {
+    ++calls;
+    EXPECT_LE(glm::length(p - center), range + 1e-5f);
+    EXPECT_EQ(maxDistance, 1.0f);
+    return false;
+  };
+  glm::vec3 result(7, 7, 7);
+  EXPECT_FALSE(NavMeshUtils::RandomPoint(center, range, result, never));
+  EXPECT_EQ(calls, 30);
+  EXPECT_EQ(result, glm::vec3(0));
+
+  // A floor at y = 0: candidates that come within the snap distance land on it.
+  auto floor = [](glm::vec3 p, float maxDistance, glm::vec3& hit) {
+    if (std::abs(p.y) > maxDistance * 0.2f) return false;
+    hit = {p.x, 0, p.z};
+    return true;
+  };
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_TRUE(NavMeshUtils::RandomPoint(center, range, result, floor));
+    EXPECT_EQ(result.y, 0.0f);
+    EXPECT_LE(glm::length(glm::vec2(result.x - center.x, result.z - center.z)), range + 1e-5f);
+  }
+  result = glm::vec3(1);
+  EXPECT_FALSE(NavMeshUtils::RandomPoint(center, range, result, nullptr));
+  EXPECT_EQ(result, glm::vec3(0));
+}
+
+TEST(ColliderUtils, RandomPointFillsTheBoxFaceToFace) {
+  rw::Random::Seed(4);
+  const glm::vec3 lo(-1, 2, 5), hi(3, 2.5f, 9);
+  glm::vec3 seenMin = hi, seenMax = lo;
+  for (int i = 0; i < 3000; ++i) {
+    glm::vec3 p = ColliderUtils::RandomPoint(lo, hi);
+    ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, lo)) && glm::all(glm::lessThanEqual(p, hi)))
+        << p.x << "," << p.y << "," << p.z;
+    seenMin = glm::min(seenMin, p);
+    seenMax = glm::max(seenMax, p);
+  }
+  ExpectNear(seenMin, lo, 0.02f, "near the min faces");
+  ExpectNear(seenMax, hi, 0.02f, "near the max faces");
+  EXPECT_EQ(ColliderUtils::RandomPoint(lo, lo), lo);
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+// Random navigation-mesh points by sampling around a centre.
+#include "game/utils/NavMeshUtils.h"
+
+#include <glm/geometric.hpp>
+
+#include "engine/core/Random.h"
+
+namespace rw::game {
+
+namespace {
+
+// Uniform inside the unit ball, by rejection from the enclosing cube.
+glm::vec3 InsideUnitSphere() {
+  for (;;) {
+    glm::vec3 p(rw::Random::Range(-1.0f, 1.0f), rw::Random::Range(-1.0f, 1.0f),
+                rw::Random::Range(-1.0f, 1.0f));
+    if (glm::dot(p, p) <= 1.0f) return p;
+  }
+}
+
+}  // namespace
+
+bool NavMeshUtils::RandomPoint(glm::vec3 center, float range, glm::vec3& result,
+                               const NearestPoint& nearest) {
+  if (nearest) {
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+      glm::vec3 hit(0.0f);
+      if (nearest(center + InsideUnitSphere() * range, kSnapDistance, hit)) {
+        result = hit;
+        return true;
+      }
+    }
+  }
+  result = glm::vec3(0.0f);
+  return false;
+}
+
+}  // namespace rw::game

@@ -1,0 +1,92 @@
+# Shared compile settings and the small helpers every module's CMakeLists uses.
+
+set(RW_WARNINGS -Wall -Wextra)
+if(RW_WERROR)
+  list(APPEND RW_WARNINGS -Werror)
+endif()
+
+if(RW_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# Our own libraries register component types and systems from static initialisers, so they are
+# linked whole. Every link of an rw_* library goes through here to keep that consistent.
+function(rw_wrap_deps out)
+  set(result "")
+  foreach(d ${ARGN})
+    if(d MATCHES "^rw_")
+      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
+    else()
+      list(APPEND result ${d})
+    endif()
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# rw_module(NAME SOURCES... DEPS ...): a static library for one engine or game module.
+function(rw_module name)
+  cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${M_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_compile_options(${name} PRIVATE ${RW_WARNINGS})
+  rw_wrap_deps(deps ${M_DEPS})
+  target_link_libraries(${name} PUBLIC ${deps})
+endfunction()
+
+# rw_test(NAME SOURCES... DEPS ...): one GoogleTest binary, its cases registered with ctest.
+function(rw_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${T_SOURCES})
+  target_compile_options(${name} PRIVATE ${RW_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  rw_wrap_deps(deps ${T_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    RW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
+    RW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+  gtest_discover_tests(${name}
+    WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
+    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;RW_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
+    DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# rw_bench(NAME SOURCES... DEPS ...): one Google Benchmark program.
+function(rw_bench name)
+  cmake_parse_arguments(B "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${B_SOURCES})
+  target_compile_options(${name} PRIVATE ${RW_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  rw_wrap_deps(deps ${B_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
+  target_compile_definitions(${name} PRIVATE RW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+endfunction()
+
+# rw_executable(NAME SOURCES... DEPS ...): a program (the game, tools).
+function(rw_executable name)
+  cmake_parse_arguments(E "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${E_SOURCES})
+  target_compile_options(${name} PRIVATE ${RW_WARNINGS})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  rw_wrap_deps(deps ${E_DEPS})
+  target_link_libraries(${name} PRIVATE ${deps})
+  target_compile_definitions(${name} PRIVATE RW_SOURCE_DIR="${PROJECT_SOURCE_DIR}" RW_BINARY_DIR="${PROJECT_BINARY_DIR}")
+endfunction()
+
+# Adds every direct subfolder of the current folder that has a CMakeLists.txt.
+# RW_ONLY (a list of folders such as "engine/core;tests/core") limits a build to those folders,
+# which keeps one module buildable while another is being edited.
+set(RW_ONLY "" CACHE STRING "Only add these module folders (empty: all)")
+function(rw_add_subdirs)
+  file(GLOB children LIST_DIRECTORIES true RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${children})
+    file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
+    if(RW_ONLY AND NOT rel IN_LIST RW_ONLY)
+      continue()
+    endif()
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
+      add_subdirectory(${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,35 @@
+# Finds the Debian packages that scripts/install-deps installs.
+
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(nlohmann_json 3 REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(glm REQUIRED)
+find_package(CLI11 CONFIG REQUIRED)
+
+pkg_check_modules(SDL2 REQUIRED IMPORTED_TARGET sdl2)
+pkg_check_modules(SDL2_TTF REQUIRED IMPORTED_TARGET SDL2_ttf)
+pkg_check_modules(SDL2_IMAGE REQUIRED IMPORTED_TARGET SDL2_image)
+pkg_check_modules(EPOXY REQUIRED IMPORTED_TARGET epoxy)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+pkg_check_modules(BULLET REQUIRED IMPORTED_TARGET bullet)
+
+# Recast/Detour ship CMake config files on Debian; fall back to plain libraries.
+find_package(recastnavigation QUIET)
+if(NOT recastnavigation_FOUND)
+  find_library(RECAST_LIB Recast REQUIRED)
+  find_library(DETOUR_LIB Detour REQUIRED)
+  find_path(RECAST_INCLUDE Recast.h PATH_SUFFIXES recastnavigation recast REQUIRED)
+  add_library(rw_recast INTERFACE)
+  target_link_libraries(rw_recast INTERFACE ${DETOUR_LIB} ${RECAST_LIB})
+  target_include_directories(rw_recast INTERFACE ${RECAST_INCLUDE})
+  add_library(RecastNavigation::Recast ALIAS rw_recast)
+  add_library(RecastNavigation::Detour ALIAS rw_recast)
+endif()
+
+if(RW_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+endif()
+if(RW_BUILD_BENCH)
+  find_package(benchmark REQUIRED)
+endif()

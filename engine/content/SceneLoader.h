@@ -1,0 +1,30 @@
+// Building scene objects from authored JSON: template instantiation and scene files.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/content/Content.h"
+
+namespace rw {
+
+class Scene;
+class SceneObject;
+class Transform;
+
+// Creates a copy of a template under `parent` (or as a root) and runs its components' Awake and
+// OnEnable. References inside the template point into the copy. On a ContentError nothing of
+// the copy remains.
+SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene);
+SceneObject* Instantiate(const TemplateRef& ref, Transform* parent, Scene& scene);
+// The named resource's template, instantiated as a root object.
+SceneObject* InstantiateResource(std::string_view name, Scene& scene);
+
+struct SceneFile {
+  std::string name;
+  std::vector<SceneObject*> roots;
+};
+// Builds every object of a scene file into `scene`. A broken file leaves nothing behind.
+SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene);
+
+}  // namespace rw

@@ -3,6 +3,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -34,6 +35,18 @@ StoreState& State() {
 }
 
 fs::path DefaultDirectory() {
+#if defined(__unix__) && !defined(__ANDROID__)
+  // SDL takes an empty or relative XDG_DATA_HOME as it is ("/rungway/" for an empty one); the
+  // XDG rules say to ignore such a value.
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const char* home = std::getenv("HOME");
+  if (xdg && !fs::path(xdg).is_absolute() && home && fs::path(home).is_absolute()) {
+    const fs::path path = fs::path(home) / ".local/share/rungway";
+    std::error_code ec;
+    fs::create_directories(path, ec);
+    return path;
+  }
+#endif
   if (char* pref = SDL_GetPrefPath("", "rungway")) {
     fs::path path(pref);
     SDL_free(pref);

@@ -62,7 +62,8 @@ class SaveStore {
  public:
   static constexpr const char* kFileName = "save.json";
 
-  // The user's data folder. Until one is set, SDL's per-user preference folder is used.
+  // The user's data folder. Until one is set (or after an empty one), SDL's per-user preference
+  // folder is used.
   static void SetDirectory(const std::filesystem::path& directory);
   static std::filesystem::path Directory();
   static std::filesystem::path FilePath();

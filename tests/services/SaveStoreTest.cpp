@@ -189,5 +189,27 @@ TEST_F(SaveStoreTest, AFolderThatCannotBeCreatedFailsTheSaveWithoutThrowing) {
   EXPECT_NE(log.Text().find((blocker / "sub").string()), std::string::npos) << log.Text();
 }
 
+TEST_F(SaveStoreTest, WithoutAFolderGivenItUsesThePerUserDataFolder) {
+  const auto restore = [](const char* name, const char* value) {
+    if (value)
+      ::setenv(name, value, 1);
+    else
+      ::unsetenv(name);
+  };
+  const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+  const char* xdg = std::getenv("XDG_DATA_HOME");
+  const std::string xdgValue = xdg ? xdg : "";
+  ::setenv("HOME", dir_.Path().c_str(), 1);
+  const fs::path expected = dir_.Path() / ".local/share/rungway";
+  for (const char* xdgCase : {static_cast<const char*>(nullptr), "", "relative/data"}) {
+    SCOPED_TRACE(xdgCase ? xdgCase : "(unset)");
+    restore("XDG_DATA_HOME", xdgCase);
+    SaveStore::SetDirectory({});
+    EXPECT_TRUE(fs::equivalent(SaveStore::Directory(), expected)) << SaveStore::Directory();
+  }
+  restore("HOME", home.empty() ? nullptr : home.c_str());
+  restore("XDG_DATA_HOME", xdg ? xdgValue.c_str() : nullptr);
+}
+
 }  // namespace
 }  // namespace rw

@@ -1,0 +1,81 @@
+// Screen-space batch of coloured and textured quads with clipping, for the interface canvas.
+#pragma once
+
+#include <vector>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/Color.h"
+#include "engine/render/GL.h"
+
+namespace rw {
+
+class Texture;
+class Font;
+struct TextLayoutResult;
+
+struct Rect2D {
+  float x = 0, y = 0, width = 0, height = 0;
+  float Right() const { return x + width; }
+  float Bottom() const { return y + height; }
+};
+
+// Coordinates are pixels of the target with the origin at the top-left and y pointing down.
+// Quads are collected between Begin and End and drawn in order, one draw per run of equal
+// texture and clip. Without a GL context End draws nothing but the batch stays usable.
+class Batch2D {
+ public:
+  Batch2D() = default;
+  Batch2D(const Batch2D&) = delete;
+  Batch2D& operator=(const Batch2D&) = delete;
+  ~Batch2D();
+
+  // viewportX/Y place the target inside the framebuffer (bottom-left origin, in pixels).
+  void Begin(int width, int height, int viewportX = 0, int viewportY = 0);
+  void DrawRect(const Rect2D& rect, const Color& color);
+  // uv is a rectangle in texture space with v = 0 at the top of the image.
+  void DrawTexture(Texture* texture, const Rect2D& rect, const Color& color,
+                   const Rect2D& uv = {0, 0, 1, 1});
+  // A free quad: corners and uvs in order top-left, top-right, bottom-right, bottom-left.
+  void DrawQuad(Texture* texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
+                const Color& color);
+  // Draws a laid-out text whose layout origin lands at origin; scale maps layout units to pixels.
+  void DrawText(Font& font, const TextLayoutResult& layout, glm::vec2 origin, const Color& tint,
+                float scale = 1.0f);
+
+  // Clip rectangles nest: each one is intersected with the one around it.
+  void PushClip(const Rect2D& rect);
+  void PopClip();
+
+  void End();
+
+  int DrawCalls() const { return drawCalls_; }
+  int QuadCount() const { return quads_; }
+
+ private:
+  struct Vertex {
+    glm::vec2 position;
+    glm::vec2 uv;
+    Color color;
+  };
+  struct Command {
+    Texture* texture;
+    bool clipped;
+    Rect2D clip;
+    int first;
+    int count;
+  };
+  void AddQuad(Texture* texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
+               const Color& color);
+
+  std::vector<Vertex> vertices_;
+  std::vector<Command> commands_;
+  std::vector<Rect2D> clips_;
+  int width_ = 0, height_ = 0, viewportX_ = 0, viewportY_ = 0;
+  int drawCalls_ = 0;
+  int quads_ = 0;
+  GLHandle vao_;
+  GLuint vbo_ = 0;
+};
+
+}  // namespace rw

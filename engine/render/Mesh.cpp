@@ -1,0 +1,326 @@
+// Mesh upload and the procedural shape builders.
+#include "engine/render/Mesh.h"
+
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <tuple>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/constants.hpp>
+
+namespace rw {
+
+Mesh::~Mesh() {
+  if (vao_.Valid()) {
+    glDeleteVertexArrays(1, &vao_.id);
+    glDeleteBuffers(1, &vbo_);
+    glDeleteBuffers(1, &ibo_);
+  }
+}
+
+Mesh::SubMesh Mesh::GetSubMesh(int i) const {
+  if (subMeshes.empty()) return {0, uint32_t(indices.size())};
+  if (i < 0 || size_t(i) >= subMeshes.size()) return {0, 0};
+  return subMeshes[size_t(i)];
+}
+
+void Mesh::Finish() {
+  if (!vertices.empty()) {
+    bounds_.min = bounds_.max = vertices[0].position;
+    for (const auto& v : vertices) {
+      bounds_.min = glm::min(bounds_.min, v.position);
+      bounds_.max = glm::max(bounds_.max, v.position);
+    }
+  }
+  // Quantise positions so seams that are equal up to rounding share one smooth normal.
+  std::map<std::tuple<long, long, long>, glm::vec3> sums;
+  auto key = [](const glm::vec3& p) {
+    return std::make_tuple(std::lround(p.x * 1e4f), std::lround(p.y * 1e4f),
+                           std::lround(p.z * 1e4f));
+  };
+  for (const auto& v : vertices) {
+    auto& sum = sums[key(v.position)];
+    sum += v.normal;
+  }
+  for (auto& v : vertices) {
+    glm::vec3 n = sums[key(v.position)];
+    float len = glm::length(n);
+    v.smoothNormal = len > 1e-5f ? n / len : v.normal;
+  }
+  dirty_ = true;
+}
+
+void Mesh::Upload() {
+  if (!vao_.Valid()) {
+    vao_ = {};
+    glGenVertexArrays(1, &vao_.id);
+    glGenBuffers(1, &vbo_);
+    glGenBuffers(1, &ibo_);
+    vao_.generation = GLContext::Generation();
+    dirty_ = true;
+  }
+  glBindVertexArray(vao_.id);
+  if (!dirty_) return;
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(Vertex)), vertices.data(),
+               GL_STATIC_DRAW);
+  glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ibo_);
+  glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)),
+               indices.data(), GL_STATIC_DRAW);
+  auto attrib = [](GLuint index, GLint count, size_t offset) {
+    glEnableVertexAttribArray(index);
+    glVertexAttribPointer(index, count, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(offset));
+  };
+  attrib(0, 3, offsetof(Vertex, position));
+  attrib(1, 3, offsetof(Vertex, normal));
+  attrib(2, 2, offsetof(Vertex, uv));
+  attrib(3, 3, offsetof(Vertex, smoothNormal));
+  dirty_ = false;
+}
+
+void Mesh::Bind() {
+  Upload();
+}
+
+namespace MeshBuilder {
+
+namespace {
+
+constexpr float kPi = glm::pi<float>();
+
+void AddQuad(Mesh& m, glm::vec3 a, glm::vec3 b, glm::vec3 c, glm::vec3 d, glm::vec3 n) {
+  uint32_t base = uint32_t(m.vertices.size());
+  m.vertices.push_back({a, n, {0, 0}, n});
+  m.vertices.push_back({b, n, {1, 0}, n});
+  m.vertices.push_back({c, n, {1, 1}, n});
+  m.vertices.push_back({d, n, {0, 1}, n});
+  for (uint32_t i : {0u, 1u, 2u, 0u, 2u, 3u}) m.indices.push_back(base + i);
+}
+
+// A grid of (cols+1) x (rows+1) vertices from a parametric surface; f(u, v) gives position and
+// normal. Winding is counter-clockwise seen from the normal side; uv (0,0) is bottom-left.
+template <typename F>
+void AddGrid(Mesh& m, int cols, int rows, F f) {
+  uint32_t base = uint32_t(m.vertices.size());
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c <= cols; ++c) {
+      float u = float(c) / float(cols), v = float(r) / float(rows);
+      glm::vec3 p, n;
+      f(u, v, p, n);
+      m.vertices.push_back({p, n, {u, 1.0f - v}, n});
+    }
+  }
+  uint32_t stride = uint32_t(cols + 1);
+  for (int r = 0; r < rows; ++r) {
+    for (int c = 0; c < cols; ++c) {
+      uint32_t i0 = base + uint32_t(r) * stride + uint32_t(c);
+      uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
+      for (uint32_t i : {i0, i2, i1, i1, i2, i3}) m.indices.push_back(i);
+    }
+  }
+}
+
+// Flat disc facing up (+1) or down (-1) at height y.
+void AddDisc(Mesh& m, float radius, float y, float facing, int slices) {
+  uint32_t centre = uint32_t(m.vertices.size());
+  glm::vec3 n(0, facing, 0);
+  m.vertices.push_back({{0, y, 0}, n, {0.5f, 0.5f}, n});
+  for (int i = 0; i <= slices; ++i) {
+    float a = 2.0f * kPi * float(i) / float(slices);
+    glm::vec3 p(std::cos(a) * radius, y, std::sin(a) * radius);
+    m.vertices.push_back({p, n, {0.5f + std::cos(a) * 0.5f, 0.5f - std::sin(a) * 0.5f}, n});
+  }
+  for (int i = 0; i < slices; ++i) {
+    uint32_t a = centre + 1 + uint32_t(i), b = a + 1;
+    if (facing > 0) {
+      for (uint32_t k : {centre, b, a}) m.indices.push_back(k);
+    } else {
+      for (uint32_t k : {centre, a, b}) m.indices.push_back(k);
+    }
+  }
+}
+
+std::shared_ptr<Mesh> Done(std::shared_ptr<Mesh> m, const char* name) {
+  m->name = name;
+  m->Finish();
+  return m;
+}
+
+}  // namespace
+
+std::shared_ptr<Mesh> Box(glm::vec3 size) {
+  auto m = std::make_shared<Mesh>();
+  glm::vec3 h = size * 0.5f;
+  // +X, -X, +Y, -Y, +Z, -Z faces.
+  AddQuad(*m, {h.x, -h.y, h.z}, {h.x, -h.y, -h.z}, {h.x, h.y, -h.z}, {h.x, h.y, h.z}, {1, 0, 0});
+  AddQuad(*m, {-h.x, -h.y, -h.z}, {-h.x, -h.y, h.z}, {-h.x, h.y, h.z}, {-h.x, h.y, -h.z},
+          {-1, 0, 0});
+  AddQuad(*m, {-h.x, h.y, h.z}, {h.x, h.y, h.z}, {h.x, h.y, -h.z}, {-h.x, h.y, -h.z}, {0, 1, 0});
+  AddQuad(*m, {-h.x, -h.y, -h.z}, {h.x, -h.y, -h.z}, {h.x, -h.y, h.z}, {-h.x, -h.y, h.z},
+          {0, -1, 0});
+  AddQuad(*m, {-h.x, -h.y, h.z}, {h.x, -h.y, h.z}, {h.x, h.y, h.z}, {-h.x, h.y, h.z}, {0, 0, 1});
+  AddQuad(*m, {h.x, -h.y, -h.z}, {-h.x, -h.y, -h.z}, {-h.x, h.y, -h.z}, {h.x, h.y, -h.z},
+          {0, 0, -1});
+  return Done(m, "Box");
+}
+
+std::shared_ptr<Mesh> RoundedBox(glm::vec3 size, float radius, int segments) {
+  // A sphere-like grid per face whose points are pushed onto the rounded shape: each point of
+  // a subdivided cube is clamped to the inner box and moved out by the radius along the offset.
+  auto m = std::make_shared<Mesh>();
+  glm::vec3 h = size * 0.5f;
+  radius = std::max(0.0f, std::min(radius, std::min(h.x, std::min(h.y, h.z))));
+  glm::vec3 inner = h - glm::vec3(radius);
+  int seg = std::max(1, segments);
+  int n = seg * 2 + 1;
+  struct Face {
+    glm::vec3 normal, u, v;
+  };
+  const Face faces[6] = {{{1, 0, 0}, {0, 0, -1}, {0, 1, 0}}, {{-1, 0, 0}, {0, 0, 1}, {0, 1, 0}},
+                         {{0, 1, 0}, {1, 0, 0}, {0, 0, -1}}, {{0, -1, 0}, {1, 0, 0}, {0, 0, 1}},
+                         {{0, 0, 1}, {1, 0, 0}, {0, 1, 0}},  {{0, 0, -1}, {-1, 0, 0}, {0, 1, 0}}};
+  // Grid lines: seg cells across each rounded band, one cell across the flat middle.
+  auto warp = [&](float t, glm::vec3 axis) {
+    float half = glm::dot(glm::abs(axis), h);
+    float flat = half > 1e-6f ? (half - radius) / half : 0.0f;
+    float k = t * float(n);
+    if (k <= float(seg)) return -1.0f + k / float(seg) * (1.0f - flat);
+    if (k >= float(n - seg)) return flat + (k - float(n - seg)) / float(seg) * (1.0f - flat);
+    return -flat + (k - float(seg)) * 2.0f * flat;
+  };
+  for (const Face& face : faces) {
+    AddGrid(*m, n, n, [&](float u, float v, glm::vec3& p, glm::vec3& nrm) {
+      glm::vec3 point = (face.normal + face.u * warp(u, face.u) - face.v * warp(v, face.v)) * h;
+      glm::vec3 clamped = glm::clamp(point, -inner, inner);
+      glm::vec3 offset = point - clamped;
+      float len = glm::length(offset);
+      nrm = len > 1e-6f ? offset / len : face.normal;
+      p = clamped + nrm * radius;
+    });
+  }
+  return Done(m, "RoundedBox");
+}
+
+std::shared_ptr<Mesh> Sphere(float radius, int slices, int stacks) {
+  auto m = std::make_shared<Mesh>();
+  AddGrid(*m, slices, stacks, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float theta = u * 2.0f * kPi, phi = v * kPi;
+    n = {std::sin(phi) * std::cos(theta), std::cos(phi), -std::sin(phi) * std::sin(theta)};
+    p = n * radius;
+  });
+  return Done(m, "Sphere");
+}
+
+std::shared_ptr<Mesh> Cylinder(float radius, float height, int slices) {
+  auto m = std::make_shared<Mesh>();
+  float hh = height * 0.5f;
+  AddGrid(*m, slices, 1, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float theta = u * 2.0f * kPi;
+    n = {std::cos(theta), 0, -std::sin(theta)};
+    p = {n.x * radius, hh - v * height, n.z * radius};
+  });
+  AddDisc(*m, radius, hh, 1.0f, slices);
+  AddDisc(*m, radius, -hh, -1.0f, slices);
+  return Done(m, "Cylinder");
+}
+
+std::shared_ptr<Mesh> Capsule(float radius, float height, int slices, int stacks) {
+  auto m = std::make_shared<Mesh>();
+  float body = std::max(0.0f, height - 2.0f * radius) * 0.5f;
+  int rows = stacks * 2 + 1;
+  AddGrid(*m, slices, rows, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float theta = u * 2.0f * kPi;
+    float row = v * float(rows);
+    float phi;
+    float y;
+    if (row <= float(stacks)) {
+      phi = row / float(stacks) * kPi * 0.5f;
+      y = body;
+    } else if (row >= float(stacks + 1)) {
+      phi = kPi * 0.5f + (row - float(stacks + 1)) / float(stacks) * kPi * 0.5f;
+      y = -body;
+    } else {
+      phi = kPi * 0.5f;
+      y = body - (row - float(stacks)) * 2.0f * body;
+    }
+    n = {std::sin(phi) * std::cos(theta), std::cos(phi), -std::sin(phi) * std::sin(theta)};
+    p = n * radius + glm::vec3(0, y, 0);
+  });
+  return Done(m, "Capsule");
+}
+
+std::shared_ptr<Mesh> Cone(float radius, float height, int slices) {
+  auto m = std::make_shared<Mesh>();
+  float hh = height * 0.5f;
+  float slope = radius / height;
+  AddGrid(*m, slices, 1, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float theta = u * 2.0f * kPi;
+    glm::vec3 dir(std::cos(theta), 0, -std::sin(theta));
+    n = glm::normalize(dir + glm::vec3(0, slope, 0));
+    float r = radius * v;
+    p = dir * r + glm::vec3(0, hh - v * height, 0);
+  });
+  AddDisc(*m, radius, -hh, -1.0f, slices);
+  return Done(m, "Cone");
+}
+
+std::shared_ptr<Mesh> Torus(float radius, float tube, int rings, int sides) {
+  auto m = std::make_shared<Mesh>();
+  AddGrid(*m, rings, sides, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    float theta = u * 2.0f * kPi, phi = v * 2.0f * kPi;
+    glm::vec3 ring(std::cos(theta), 0, -std::sin(theta));
+    n = ring * std::cos(phi) + glm::vec3(0, std::sin(phi), 0);
+    // AddGrid winds for increasing v; flip phi's direction so normals face outward.
+    n.y = -n.y;
+    p = ring * radius + n * tube;
+  });
+  return Done(m, "Torus");
+}
+
+std::shared_ptr<Mesh> Plane(glm::vec2 size, int divisions) {
+  auto m = std::make_shared<Mesh>();
+  divisions = std::max(1, divisions);
+  AddGrid(*m, divisions, divisions, [&](float u, float v, glm::vec3& p, glm::vec3& n) {
+    n = {0, 1, 0};
+    p = {(u - 0.5f) * size.x, 0, (v - 0.5f) * size.y};
+  });
+  return Done(m, "Plane");
+}
+
+std::shared_ptr<Mesh> Quad() {
+  auto m = std::make_shared<Mesh>();
+  AddQuad(*m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1});
+  return Done(m, "Quad");
+}
+
+std::shared_ptr<Mesh> Primitive(const std::string& name) {
+  static std::map<std::string, std::shared_ptr<Mesh>> cache;
+  auto it = cache.find(name);
+  if (it != cache.end()) return it->second;
+  std::shared_ptr<Mesh> mesh;
+  if (name == "Box" || name == "Cube")
+    mesh = Box();
+  else if (name == "RoundedBox")
+    mesh = RoundedBox();
+  else if (name == "Sphere")
+    mesh = Sphere();
+  else if (name == "Cylinder")
+    mesh = Cylinder();
+  else if (name == "Capsule")
+    mesh = Capsule();
+  else if (name == "Cone")
+    mesh = Cone();
+  else if (name == "Torus")
+    mesh = Torus();
+  else if (name == "Plane")
+    mesh = Plane();
+  else if (name == "Quad")
+    mesh = Quad();
+  if (mesh) cache.emplace(name, mesh);
+  return mesh;
+}
+
+}  // namespace MeshBuilder
+}  // namespace rw

@@ -1,0 +1,39 @@
+// The table behind the quality levels.
+#include "engine/render/Quality.h"
+
+namespace rw {
+
+QualitySettings SettingsFor(QualityLevel level) {
+  QualitySettings s;
+  switch (level) {
+    case QualityLevel::Low:
+      s = {0, ShadowMode::Blob, 0, 0, false, false};
+      break;
+    case QualityLevel::Medium:
+      s = {2, ShadowMode::Map, 1024, 1, true, false};
+      break;
+    case QualityLevel::High:
+      s = {4, ShadowMode::Map, 2048, 1, true, true};
+      break;
+    case QualityLevel::Ultra:
+      s = {8, ShadowMode::Map, 4096, 2, true, true};
+      break;
+  }
+  return s;
+}
+
+const char* QualityName(QualityLevel level) {
+  switch (level) {
+    case QualityLevel::Low:
+      return "Low";
+    case QualityLevel::Medium:
+      return "Medium";
+    case QualityLevel::High:
+      return "High";
+    case QualityLevel::Ultra:
+      return "Ultra";
+  }
+  return "Unknown";
+}
+
+}  // namespace rw

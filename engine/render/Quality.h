@@ -1,0 +1,23 @@
+// Graphics quality levels and what each one turns on.
+#pragma once
+
+namespace rw {
+
+enum class QualityLevel { Low = 0, Medium = 1, High = 2, Ultra = 3 };
+
+enum class ShadowMode { None, Blob, Map };
+
+struct QualitySettings {
+  int msaaSamples = 0;
+  ShadowMode shadows = ShadowMode::Blob;
+  int shadowMapSize = 1024;
+  // Radius of the percentage-closer filter in texels: larger is softer.
+  int shadowFilterRadius = 1;
+  bool postProcessing = false;
+  bool bloom = false;
+};
+
+QualitySettings SettingsFor(QualityLevel level);
+const char* QualityName(QualityLevel level);
+
+}  // namespace rw

@@ -1,0 +1,775 @@
+// The frame renderer.
+#include "engine/render/Renderer.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+
+#include <glm/geometric.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "engine/render/Font.h"
+#include "engine/render/Material.h"
+#include "engine/render/Mesh.h"
+#include "engine/render/ParticleSim.h"
+#include "engine/render/Shaders.h"
+
+namespace rw {
+
+namespace {
+
+// A soft round dot: particles and blob shadows both use it.
+std::unique_ptr<Texture> MakeSoftDot() {
+  Image img;
+  img.width = img.height = 64;
+  img.pixels.resize(64 * 64 * 4);
+  for (int y = 0; y < 64; ++y)
+    for (int x = 0; x < 64; ++x) {
+      float dx = (float(x) + 0.5f) / 32.0f - 1.0f, dy = (float(y) + 0.5f) / 32.0f - 1.0f;
+      float d = std::sqrt(dx * dx + dy * dy);
+      float a = std::clamp(1.0f - d, 0.0f, 1.0f);
+      a = a * a * (3.0f - 2.0f * a);
+      uint8_t* p = img.At(x, y);
+      p[0] = p[1] = p[2] = 255;
+      p[3] = uint8_t(a * 255.0f);
+    }
+  return std::make_unique<Texture>(std::move(img));
+}
+
+bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
+  return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
+         a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows;
+}
+
+bool BatchLess(const MeshDraw& a, const MeshDraw& b) {
+  if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
+  if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
+  if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
+  if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
+  return a.receiveShadows < b.receiveShadows;
+}
+
+Material& MaterialOf(const MeshDraw& d) {
+  return d.material ? *d.material : *Material::Default();
+}
+
+constexpr float kBlobFirst = 1e9f;
+
+}  // namespace
+
+Renderer::Renderer()
+    : meshShader_("mesh", shaders::kMeshVS, shaders::kMeshFS),
+      depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
+      outlineShader_("outline", shaders::kOutlineVS, shaders::kOutlineFS),
+      colorShader_("color", shaders::kColorVS, shaders::kColorFS),
+      skyShader_("sky", shaders::kFullscreenVS, shaders::kSkyFS),
+      brightShader_("bloom bright pass", shaders::kFullscreenVS, shaders::kBrightFS),
+      blurShader_("bloom blur", shaders::kFullscreenVS, shaders::kBlurFS),
+      compositeShader_("composite", shaders::kFullscreenVS, shaders::kCompositeFS),
+      softDot_(MakeSoftDot()) {
+  SetQuality(QualityLevel::High);
+}
+
+Renderer::~Renderer() {
+  if (generation_ == GLContext::Generation() && GLContext::Current() && instanceVbo_) {
+    glDeleteBuffers(1, &instanceVbo_);
+    glDeleteBuffers(1, &dynVbo_);
+    glDeleteVertexArrays(1, &dynVao_);
+    glDeleteVertexArrays(1, &emptyVao_);
+    glDeleteFramebuffers(1, &shadowFbo_);
+    glDeleteTextures(1, &shadowTex_);
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    glDeleteFramebuffers(1, &sceneFbo_);
+    glDeleteTextures(1, &sceneTex_);
+    glDeleteRenderbuffers(1, &sceneDepth_);
+    glDeleteFramebuffers(2, bloomFbo_);
+    glDeleteTextures(2, bloomTex_);
+  }
+}
+
+void Renderer::SetQuality(QualityLevel level) {
+  quality_ = level;
+  settings_ = SettingsFor(level);
+}
+
+void Renderer::EnsureGL() {
+  if (generation_ == GLContext::Generation() && instanceVbo_) return;
+  // A new context: every name from the old one is gone with it.
+  generation_ = GLContext::Generation();
+  glGenBuffers(1, &instanceVbo_);
+  glGenBuffers(1, &dynVbo_);
+  glGenVertexArrays(1, &dynVao_);
+  glGenVertexArrays(1, &emptyVao_);
+  glBindVertexArray(dynVao_);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                        reinterpret_cast<const void*>(offsetof(DynVertex, position)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                        reinterpret_cast<const void*>(offsetof(DynVertex, uv)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(DynVertex),
+                        reinterpret_cast<const void*>(offsetof(DynVertex, color)));
+  glBindVertexArray(0);
+  shadowFbo_ = shadowTex_ = 0;
+  shadowSize_ = 0;
+  msaaFbo_ = msaaColor_ = msaaDepth_ = sceneFbo_ = sceneTex_ = sceneDepth_ = 0;
+  bloomFbo_[0] = bloomFbo_[1] = bloomTex_[0] = bloomTex_[1] = 0;
+  targetWidth_ = targetHeight_ = 0;
+  targetSamples_ = -1;
+}
+
+void Renderer::EnsureShadowMap(int size) {
+  size = std::max(1, size);
+  if (shadowTex_ && shadowSize_ == size) return;
+  if (!shadowTex_) {
+    glGenTextures(1, &shadowTex_);
+    glGenFramebuffers(1, &shadowFbo_);
+  }
+  shadowSize_ = size;
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
+               nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
+  float border[4] = {1, 1, 1, 1};
+  glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+  glDrawBuffer(GL_NONE);
+  glReadBuffer(GL_NONE);
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void Renderer::EnsureTargets(int width, int height) {
+  GLint maxSamples = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+  int samples = std::min(settings_.msaaSamples, int(maxSamples));
+  if (samples == 1) samples = 0;
+  if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return;
+  targetWidth_ = width;
+  targetHeight_ = height;
+  targetSamples_ = samples;
+
+  if (!sceneFbo_) {
+    glGenFramebuffers(1, &sceneFbo_);
+    glGenTextures(1, &sceneTex_);
+    glGenRenderbuffers(1, &sceneDepth_);
+    glGenFramebuffers(2, bloomFbo_);
+    glGenTextures(2, bloomTex_);
+  }
+  auto colorTexture = [](GLuint tex, int w, int h) {
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  };
+  colorTexture(sceneTex_, width, height);
+  glBindRenderbuffer(GL_RENDERBUFFER, sceneDepth_);
+  glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+  glBindFramebuffer(GL_FRAMEBUFFER, sceneFbo_);
+  glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, sceneTex_, 0);
+  glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                            sceneDepth_);
+  int bw = std::max(1, width / 2), bh = std::max(1, height / 2);
+  for (int i = 0; i < 2; ++i) {
+    colorTexture(bloomTex_[i], bw, bh);
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[i]);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bloomTex_[i], 0);
+  }
+
+  if (msaaFbo_) {
+    glDeleteFramebuffers(1, &msaaFbo_);
+    glDeleteRenderbuffers(1, &msaaColor_);
+    glDeleteRenderbuffers(1, &msaaDepth_);
+    msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
+  }
+  if (samples > 0) {
+    glGenFramebuffers(1, &msaaFbo_);
+    glGenRenderbuffers(1, &msaaColor_);
+    glGenRenderbuffers(1, &msaaDepth_);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              msaaDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+      spdlog::warn("renderer: {}x multisampling is not available here; drawing without it",
+                   samples);
+      glDeleteFramebuffers(1, &msaaFbo_);
+      msaaFbo_ = 0;
+      targetSamples_ = 0;
+    }
+  }
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+float Renderer::DepthOf(const RenderQueue& q, const glm::vec3& world) const {
+  return glm::dot(world - q.camera.position, q.camera.forward);
+}
+
+void Renderer::BuildInstances(const RenderQueue& q) {
+  size_t n = q.meshes.size();
+  instances_.resize(n);
+  instanceOf_.resize(n);
+  opaqueOrder_.clear();
+  transparent_.clear();
+  for (size_t i = 0; i < n; ++i) {
+    const MeshDraw& d = q.meshes[i];
+    if (!d.mesh) continue;
+    if (MaterialOf(d).Transparent()) {
+      glm::vec3 centre = glm::vec3(d.model * glm::vec4(d.mesh->GetBounds().Center(), 1.0f));
+      transparent_.push_back({DepthOf(q, centre), true, int(i)});
+    } else {
+      opaqueOrder_.push_back(int(i));
+    }
+  }
+  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(),
+            [&](int a, int b) { return BatchLess(q.meshes[size_t(a)], q.meshes[size_t(b)]); });
+  size_t slot = 0;
+  auto fill = [&](size_t i) {
+    const MeshDraw& d = q.meshes[i];
+    const Material& m = MaterialOf(d);
+    const PropertySet* ov = d.overrides;
+    auto color = [&](int id, const Color& fallback) {
+      if (ov && ov->HasColor(id)) return ov->GetColor(id);
+      return m.properties.GetColor(id, fallback);
+    };
+    auto number = [&](int id, float fallback) {
+      if (ov && ov->HasFloat(id)) return ov->GetFloat(id);
+      return m.properties.GetFloat(id, fallback);
+    };
+    Instance& inst = instances_[slot];
+    inst.model = d.model;
+    inst.color = color(ShaderProperty::Color(), Color(1.0f));
+    inst.color.a *= number(ShaderProperty::Alpha(), 1.0f);
+    inst.emission = color(ShaderProperty::EmissionColor(), Color(0.0f));
+    inst.emission.a = number(ShaderProperty::ShadeSoftness(), 0.25f);
+    instanceOf_[i] = int(slot++);
+  };
+  for (int i : opaqueOrder_) fill(size_t(i));
+  for (const Transparent& t : transparent_) fill(size_t(t.index));
+  stats_.instances = int(slot);
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(1, slot) * sizeof(Instance)), nullptr,
+               GL_STREAM_DRAW);
+  if (slot)
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(slot * sizeof(Instance)), instances_.data());
+}
+
+void Renderer::BindInstanceAttributes(size_t firstInstance) {
+  glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
+  size_t base = firstInstance * sizeof(Instance);
+  for (GLuint k = 0; k < 4; ++k) {
+    glEnableVertexAttribArray(4 + k);
+    glVertexAttribPointer(
+        4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+        reinterpret_cast<const void*>(base + offsetof(Instance, model) + k * sizeof(glm::vec4)));
+    glVertexAttribDivisor(4 + k, 1);
+  }
+  glEnableVertexAttribArray(8);
+  glVertexAttribPointer(8, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, color)));
+  glVertexAttribDivisor(8, 1);
+  glEnableVertexAttribArray(9);
+  glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
+  glVertexAttribDivisor(9, 1);
+}
+
+int Renderer::BeginDyn(Texture* texture, bool additive) {
+  dynCommands_.push_back(
+      {texture ? texture : softDot_.get(), additive, int(dynStaging_.size()), 0});
+  return int(dynCommands_.size()) - 1;
+}
+
+void Renderer::EndDyn(int command, float depth) {
+  DynCommand& c = dynCommands_[size_t(command)];
+  c.count = int(dynStaging_.size()) - c.first;
+  if (c.count > 0) transparent_.push_back({depth, false, command});
+}
+
+void Renderer::PushQuad(const glm::vec3 c[4], const glm::vec2 uv[4], const Color& color) {
+  for (int i : {0, 1, 2, 0, 2, 3}) dynStaging_.push_back({c[i], uv[i], color});
+}
+
+void Renderer::AddLine(const RenderQueue& q, const LineDraw& line) {
+  if (!line.points || line.count < 2) return;
+  lineScratch_.clear();
+  glm::vec3 centre(0.0f);
+  for (int i = 0; i < line.count; ++i) {
+    glm::vec3 p = line.points[i];
+    if (!line.worldSpace) p = glm::vec3(line.model * glm::vec4(p, 1.0f));
+    lineScratch_.push_back(p);
+    centre += p;
+  }
+  centre /= float(line.count);
+  int n = line.count;
+  int segments = line.loop ? n : n - 1;
+  auto side = [&](int i) {
+    const glm::vec3& p = lineScratch_[size_t(i)];
+    glm::vec3 prev =
+        i > 0 ? lineScratch_[size_t(i - 1)] : (line.loop ? lineScratch_[size_t(n - 1)] : p);
+    glm::vec3 next = i < n - 1 ? lineScratch_[size_t(i + 1)] : (line.loop ? lineScratch_[0] : p);
+    glm::vec3 tangent = next - prev;
+    glm::vec3 toCamera = q.camera.position - p;
+    glm::vec3 s = glm::cross(tangent, toCamera);
+    float len = glm::length(s);
+    return len > 1e-6f ? s / len * (line.width * 0.5f) : glm::vec3(0.0f);
+  };
+  int cmd = BeginDyn(line.texture ? line.texture : &Texture::White(), false);
+  for (int i = 0; i < segments; ++i) {
+    int j = (i + 1) % n;
+    float t0 = float(i) / float(segments), t1 = float(i + 1) / float(segments);
+    glm::vec3 s0 = side(i), s1 = side(j);
+    const glm::vec3& a = lineScratch_[size_t(i)];
+    const glm::vec3& b = lineScratch_[size_t(j)];
+    Color c0 = glm::mix(line.startColor, line.endColor, t0);
+    Color c1 = glm::mix(line.startColor, line.endColor, t1);
+    DynVertex v[4] = {
+        {a - s0, {t0, 1}, c0}, {a + s0, {t0, 0}, c0}, {b + s1, {t1, 0}, c1}, {b - s1, {t1, 1}, c1}};
+    for (int k : {0, 1, 2, 0, 2, 3}) dynStaging_.push_back(v[k]);
+  }
+  EndDyn(cmd, DepthOf(q, centre));
+}
+
+void Renderer::BuildDynamic(const RenderQueue& q) {
+  dynStaging_.clear();
+  dynCommands_.clear();
+  const glm::vec3 right = q.camera.right, up = q.camera.up;
+  const glm::vec2 fullUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+  if (settings_.shadows == ShadowMode::Blob && q.light.shadows) {
+    // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
+    int cmd = BeginDyn(softDot_.get(), false);
+    Color dark(0.1f, 0.1f, 0.2f, q.light.shadowStrength);
+    for (const MeshDraw& d : q.meshes) {
+      if (!d.mesh || !d.castShadows || MaterialOf(d).Transparent()) continue;
+      const Bounds& b = d.mesh->GetBounds();
+      glm::vec3 lo(1e30f), hi(-1e30f);
+      for (int k = 0; k < 8; ++k) {
+        glm::vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                         (k & 4) ? b.max.z : b.min.z);
+        glm::vec3 w = glm::vec3(d.model * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+      }
+      glm::vec3 c((lo.x + hi.x) * 0.5f, lo.y + 0.02f, (lo.z + hi.z) * 0.5f);
+      float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.65f;
+      glm::vec3 corners[4] = {c + glm::vec3(-r, 0, r), c + glm::vec3(r, 0, r),
+                              c + glm::vec3(r, 0, -r), c + glm::vec3(-r, 0, -r)};
+      PushQuad(corners, fullUV, dark);
+    }
+    EndDyn(cmd, kBlobFirst);
+  }
+
+  for (const ParticleDraw& pd : q.particles) {
+    if (!pd.sim || pd.sim->ParticleCount() == 0) continue;
+    bool additive = pd.sim->Settings().blend == ParticleSettings::Blend::Additive;
+    int cmd = BeginDyn(pd.texture, additive);
+    bool local = !pd.sim->Settings().worldSpace;
+    const Particle* ps = pd.sim->Particles();
+    for (int i = 0; i < pd.sim->ParticleCount(); ++i) {
+      glm::vec3 p = ps[i].position;
+      if (local) p = glm::vec3(pd.emitterToWorld * glm::vec4(p, 1.0f));
+      float h = ps[i].size * 0.5f;
+      glm::vec3 corners[4] = {p - right * h + up * h, p + right * h + up * h,
+                              p + right * h - up * h, p - right * h - up * h};
+      PushQuad(corners, fullUV, ps[i].color);
+    }
+    EndDyn(cmd, DepthOf(q, glm::vec3(pd.emitterToWorld[3])));
+  }
+
+  for (const TextDraw& td : q.texts) {
+    if (!td.layout || !td.font || td.layout->quads.empty()) continue;
+    int cmd = BeginDyn(&td.font->Atlas(), false);
+    for (const GlyphQuad& g : td.layout->quads) {
+      auto at = [&](float x, float y) {
+        return glm::vec3(td.model * glm::vec4(x, -y, 0.0f, 1.0f));
+      };
+      glm::vec2 a = g.position, b = g.position + g.size;
+      glm::vec3 corners[4] = {at(a.x, a.y), at(b.x, a.y), at(b.x, b.y), at(a.x, b.y)};
+      glm::vec2 uvs[4] = {g.uv0, {g.uv1.x, g.uv0.y}, g.uv1, {g.uv0.x, g.uv1.y}};
+      PushQuad(corners, uvs, g.color * td.tint);
+    }
+    EndDyn(cmd, DepthOf(q, glm::vec3(td.model[3])));
+  }
+
+  for (const SpriteDraw& sd : q.sprites) {
+    int cmd = BeginDyn(sd.texture ? sd.texture : &Texture::White(), sd.additive);
+    glm::vec3 centre(sd.model[3]);
+    glm::vec2 h = sd.size * 0.5f;
+    glm::vec3 corners[4];
+    if (sd.billboard) {
+      float sx = glm::length(glm::vec3(sd.model[0])), sy = glm::length(glm::vec3(sd.model[1]));
+      glm::vec3 r = right * h.x * sx, u = up * h.y * sy;
+      corners[0] = centre - r + u;
+      corners[1] = centre + r + u;
+      corners[2] = centre + r - u;
+      corners[3] = centre - r - u;
+    } else {
+      auto at = [&](float x, float y) { return glm::vec3(sd.model * glm::vec4(x, y, 0.0f, 1.0f)); };
+      corners[0] = at(-h.x, h.y);
+      corners[1] = at(h.x, h.y);
+      corners[2] = at(h.x, -h.y);
+      corners[3] = at(-h.x, -h.y);
+    }
+    PushQuad(corners, fullUV, sd.color);
+    EndDyn(cmd, DepthOf(q, centre));
+  }
+
+  for (const LineDraw& ld : q.lines) AddLine(q, ld);
+
+  // Far to near; consecutive dynamic runs with the same look are merged into one draw.
+  std::sort(transparent_.begin(), transparent_.end(),
+            [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+  dynSorted_.clear();
+  dynRuns_.clear();
+  size_t out = 0;
+  for (size_t k = 0; k < transparent_.size(); ++k) {
+    Transparent t = transparent_[k];
+    if (t.isMesh) {
+      transparent_[out++] = t;
+      continue;
+    }
+    const DynCommand& c = dynCommands_[size_t(t.index)];
+    bool merge = out > 0 && !transparent_[out - 1].isMesh && dynRuns_.back().texture == c.texture &&
+                 dynRuns_.back().additive == c.additive;
+    if (!merge) {
+      dynRuns_.push_back({c.texture, c.additive, int(dynSorted_.size()), 0});
+      transparent_[out++] = {t.depth, false, int(dynRuns_.size()) - 1};
+    }
+    dynSorted_.insert(dynSorted_.end(), dynStaging_.begin() + c.first,
+                      dynStaging_.begin() + c.first + c.count);
+    dynRuns_.back().count += c.count;
+  }
+  transparent_.resize(out);
+  stats_.transparent = int(out);
+  glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
+  glBufferData(GL_ARRAY_BUFFER,
+               GLsizeiptr(std::max<size_t>(1, dynSorted_.size()) * sizeof(DynVertex)), nullptr,
+               GL_STREAM_DRAW);
+  if (!dynSorted_.empty())
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(dynSorted_.size() * sizeof(DynVertex)),
+                    dynSorted_.data());
+}
+
+void Renderer::ShadowPass(const RenderQueue& q) {
+  EnsureShadowMap(settings_.shadowMapSize);
+  glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
+                                                         : glm::vec3(0, -1, 0);
+  // The shadowed area follows the camera: a box around the point it looks at.
+  const float radius = 18.0f;
+  glm::vec3 focus = q.camera.position + q.camera.forward * radius * 0.8f;
+  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(focus - dir * 60.0f, focus, up);
+  glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f);
+  lightViewProj_ = proj * view;
+
+  glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+  glViewport(0, 0, shadowSize_, shadowSize_);
+  glDisable(GL_SCISSOR_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glClear(GL_DEPTH_BUFFER_BIT);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_POLYGON_OFFSET_FILL);
+  glPolygonOffset(2.0f, 4.0f);
+  if (depthShader_.Use()) {
+    depthShader_.Set("uLightViewProj", lightViewProj_);
+    DrawMeshDraws(q, opaqueOrder_.data(), opaqueOrder_.size(), true);
+  }
+  glDisable(GL_POLYGON_OFFSET_FILL);
+  shadowMapActive_ = true;
+}
+
+void Renderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t count, bool depthOnly) {
+  // Equal neighbours (same mesh, material and flags) go out as one instanced draw.
+  size_t i = 0;
+  while (i < count) {
+    const MeshDraw& d = q.meshes[size_t(order[i])];
+    size_t j = i + 1;
+    while (j < count && SameBatch(d, q.meshes[size_t(order[j])]) &&
+           instanceOf_[size_t(order[j])] == instanceOf_[size_t(order[j - 1])] + 1)
+      ++j;
+    size_t run = j - i;
+    int first = instanceOf_[size_t(order[i])];
+    i = j;
+    if (depthOnly && !d.castShadows) continue;
+    Mesh::SubMesh sub = d.mesh->GetSubMesh(d.subMesh);
+    if (sub.indexCount == 0) continue;
+    Material& m = MaterialOf(d);
+    if (!depthOnly) {
+      meshShader_.Set("uLit", m.lit ? 1 : 0);
+      meshShader_.Set("uReceive", (d.receiveShadows && m.receiveShadows) ? 1 : 0);
+      (m.texture ? *m.texture : Texture::White()).Bind(0);
+    }
+    d.mesh->Bind();
+    BindInstanceAttributes(size_t(first));
+    glDrawElementsInstanced(
+        GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
+        reinterpret_cast<const void*>(size_t(sub.firstIndex) * sizeof(uint32_t)), GLsizei(run));
+    ++stats_.drawCalls;
+  }
+}
+
+void Renderer::SetMeshUniforms(const RenderQueue& q) {
+  meshShader_.Set("uViewProj", q.camera.viewProjection);
+  meshShader_.Set("uLightViewProj", lightViewProj_);
+  glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
+                                                         : glm::vec3(0, -1, 0);
+  meshShader_.Set("uLightDir", dir);
+  meshShader_.Set("uLightColor", glm::vec3(q.light.color) * q.light.intensity);
+  meshShader_.Set("uAmbientSky", glm::vec3(q.light.ambientSky));
+  meshShader_.Set("uAmbientGround", glm::vec3(q.light.ambientGround));
+  meshShader_.Set("uShadowStrength", q.light.shadowStrength);
+  meshShader_.Set("uShadowMap", shadowMapActive_ ? 1 : 0);
+  meshShader_.Set("uFilter", settings_.shadowFilterRadius);
+  meshShader_.Set("uTex", 0);
+  meshShader_.Set("uShadow", 1);
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, shadowTex_);
+  glActiveTexture(GL_TEXTURE0);
+}
+
+void Renderer::DrawSky(const RenderQueue& q) {
+  if (!skyShader_.Use()) return;
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  skyShader_.Set("uTop", q.sky.top);
+  skyShader_.Set("uBottom", q.sky.bottom);
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::DrawOpaque(const RenderQueue& q) {
+  if (!meshShader_.Use()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  glCullFace(GL_BACK);
+  glDisable(GL_BLEND);
+  SetMeshUniforms(q);
+  DrawMeshDraws(q, opaqueOrder_.data(), opaqueOrder_.size(), false);
+}
+
+void Renderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
+  if (q.outlines.empty() || !outlineShader_.Use()) return;
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glEnable(GL_CULL_FACE);
+  // The hull is the back faces pushed outward: they show only around the silhouette.
+  glCullFace(GL_FRONT);
+  outlineShader_.Set("uViewProj", q.camera.viewProjection);
+  outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
+  for (const OutlineDraw& o : q.outlines) {
+    if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
+    outlineShader_.Set("uModel", o.model);
+    outlineShader_.Set("uWidth", o.width);
+    outlineShader_.Set("uColor", o.color);
+    o.mesh->Bind();
+    glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    ++stats_.drawCalls;
+  }
+  glCullFace(GL_BACK);
+}
+
+void Renderer::DrawTransparent(const RenderQueue& q) {
+  if (transparent_.empty()) return;
+  glEnable(GL_BLEND);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  bool meshBound = false;
+  for (const Transparent& t : transparent_) {
+    if (t.isMesh) {
+      const MeshDraw& d = q.meshes[size_t(t.index)];
+      bool additive = MaterialOf(d).blend == Material::BlendMode::Additive;
+      glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                          GL_ONE_MINUS_SRC_ALPHA);
+      if (!meshBound) {
+        if (!meshShader_.Use()) continue;
+        SetMeshUniforms(q);
+        meshBound = true;
+      }
+      glEnable(GL_CULL_FACE);
+      DrawMeshDraws(q, &t.index, 1, false);
+    } else {
+      const DynCommand& run = dynRuns_[size_t(t.index)];
+      if (!colorShader_.Use()) continue;
+      meshBound = false;
+      colorShader_.Set("uViewProj", q.camera.viewProjection);
+      colorShader_.Set("uTex", 0);
+      glDisable(GL_CULL_FACE);
+      glBlendFuncSeparate(GL_SRC_ALPHA, run.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
+                          GL_ONE_MINUS_SRC_ALPHA);
+      run.texture->Bind(0);
+      glBindVertexArray(dynVao_);
+      glDrawArrays(GL_TRIANGLES, run.first, run.count);
+      ++stats_.drawCalls;
+    }
+  }
+  glDepthMask(GL_TRUE);
+  glDisable(GL_BLEND);
+}
+
+void Renderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
+  int w = targetWidth_, h = targetHeight_;
+  if (msaaFbo_) {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+  }
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glBindVertexArray(emptyVao_);
+
+  PostProfile p = settings_.postProcessing ? q.post : PostProfile::Neutral();
+  bool bloom = settings_.bloom && p.bloom && p.bloomIntensity > 0.0f;
+  int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
+  if (bloom && brightShader_.Use()) {
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+    glViewport(0, 0, bw, bh);
+    brightShader_.Set("uTex", 0);
+    brightShader_.Set("uThreshold", p.bloomThreshold);
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, sceneTex_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.drawCalls;
+    if (blurShader_.Use()) {
+      blurShader_.Set("uTex", 0);
+      for (int pass = 0; pass < 4; ++pass) {
+        int src = pass % 2, dst = 1 - src;
+        glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[dst]);
+        glBindTexture(GL_TEXTURE_2D, bloomTex_[src]);
+        glm::vec2 step =
+            pass % 2 == 0 ? glm::vec2(1.5f / float(bw), 0) : glm::vec2(0, 1.5f / float(bh));
+        blurShader_.Set("uStep", step);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.drawCalls;
+      }
+    }
+  } else {
+    bloom = false;
+  }
+
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glViewport(vp.x, vp.y, vp.width, vp.height);
+  if (!compositeShader_.Use()) return;
+  compositeShader_.Set("uScene", 0);
+  compositeShader_.Set("uBloom", 1);
+  compositeShader_.Set("uGrading", p.colorGrading ? 1 : 0);
+  compositeShader_.Set("uExposure", p.postExposure);
+  compositeShader_.Set("uContrast", p.contrast);
+  compositeShader_.Set("uSaturation", p.saturation);
+  compositeShader_.Set("uFilter", glm::vec3(p.colorFilter));
+  compositeShader_.Set("uVignette", p.vignette ? 1 : 0);
+  compositeShader_.Set("uVignetteIntensity", p.vignetteIntensity);
+  compositeShader_.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
+  compositeShader_.Set("uVignetteColor", glm::vec3(p.vignetteColor));
+  compositeShader_.Set("uAspect", float(w) / float(std::max(1, h)));
+  compositeShader_.Set("uBloomIntensity", bloom ? p.bloomIntensity : 0.0f);
+  compositeShader_.Set("uBloomTint", glm::vec3(p.bloomTint));
+  glActiveTexture(GL_TEXTURE1);
+  glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
+  glActiveTexture(GL_TEXTURE0);
+  glBindTexture(GL_TEXTURE_2D, sceneTex_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++stats_.drawCalls;
+  glDepthMask(GL_TRUE);
+}
+
+void Renderer::Clear(int framebufferWidth, int framebufferHeight) {
+  stats_ = {};
+  if (!GLContext::Current()) return;
+  glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  glDisable(GL_SCISSOR_TEST);
+  glViewport(0, 0, framebufferWidth, framebufferHeight);
+  glClearColor(0, 0, 0, 1);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+}
+
+void Renderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
+  stats_ = {};
+  if (!GLContext::Current() || vp.width <= 0 || vp.height <= 0) return;
+  EnsureGL();
+  Clear(fbw, fbh);
+  shadowMapActive_ = false;
+  EnsureShadowMap(shadowSize_ > 0 ? shadowSize_ : 1);
+  // The engine's world is left-handed (see CameraMath): outward faces wind clockwise on screen.
+  glFrontFace(GL_CW);
+
+  BuildInstances(q);
+  BuildDynamic(q);
+  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !opaqueOrder_.empty())
+    ShadowPass(q);
+
+  bool offscreen = settings_.msaaSamples > 0 || settings_.postProcessing;
+  if (offscreen) {
+    EnsureTargets(vp.width, vp.height);
+    glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);
+    glViewport(0, 0, vp.width, vp.height);
+    glDisable(GL_SCISSOR_TEST);
+  } else {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glViewport(vp.x, vp.y, vp.width, vp.height);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(vp.x, vp.y, vp.width, vp.height);
+  }
+  glDepthMask(GL_TRUE);
+  glClearColor(q.sky.bottom.r, q.sky.bottom.g, q.sky.bottom.b, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+
+  DrawSky(q);
+  DrawOpaque(q);
+  DrawOutlines(q, vp);
+  DrawTransparent(q);
+  glDisable(GL_SCISSOR_TEST);
+  if (offscreen) PostProcess(q, vp);
+  glBindVertexArray(0);
+  glFrontFace(GL_CCW);
+}
+
+bool Renderer::ReadPixels(const ViewportRect& rect, Image& out) const {
+  if (!GLContext::Current() || rect.width <= 0 || rect.height <= 0) return false;
+  out.width = rect.width;
+  out.height = rect.height;
+  out.pixels.resize(size_t(rect.width) * rect.height * 4);
+  glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadPixels(rect.x, rect.y, rect.width, rect.height, GL_RGBA, GL_UNSIGNED_BYTE,
+               out.pixels.data());
+  // GL reads bottom row first; images keep the top row first.
+  size_t row = size_t(rect.width) * 4;
+  std::vector<uint8_t> tmp(row);
+  for (int y = 0; y < rect.height / 2; ++y) {
+    uint8_t* a = out.pixels.data() + size_t(y) * row;
+    uint8_t* b = out.pixels.data() + size_t(rect.height - 1 - y) * row;
+    std::memcpy(tmp.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, tmp.data(), row);
+  }
+  return true;
+}
+
+}  // namespace rw

@@ -1,0 +1,235 @@
+// The built-in GLSL programs: toon-lit meshes, shadow depth, outline hull, coloured quads, sky
+// gradient and the post-processing chain.
+#include "engine/render/Shaders.h"
+
+namespace rw::shaders {
+
+const char* const kMeshVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+layout(location = 9) in vec4 iEmission;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vEmission;
+out vec4 vLightPos;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 world = model * vec4(aPos, 1.0);
+  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  vUV = aUV;
+  vColor = iColor;
+  vEmission = iEmission;
+  vLightPos = uLightViewProj * world;
+  gl_Position = uViewProj * world;
+}
+)";
+
+const char* const kMeshFS = R"(#version 330 core
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vEmission;
+in vec4 vLightPos;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform int uLit;
+uniform int uShadowMap;
+uniform int uReceive;
+uniform int uFilter;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform float uShadowStrength;
+out vec4 fragColor;
+
+float ShadowAt() {
+  vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
+  if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
+  float sum = 0.0;
+  float n = 0.0;
+  for (int y = -uFilter; y <= uFilter; ++y)
+    for (int x = -uFilter; x <= uFilter; ++x) {
+      sum += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - 0.0015));
+      n += 1.0;
+    }
+  return sum / n;
+}
+
+void main() {
+  vec4 base = texture(uTex, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
+  vec3 color = base.rgb;
+  if (uLit != 0) {
+    vec3 n = normalize(vNormal);
+    float ndl = dot(n, -uLightDir);
+    // Soft toon: a smooth but narrow step between the lit and shaded sides.
+    float soft = max(vEmission.a, 0.01);
+    float lit = smoothstep(-soft * 0.5, soft * 0.5, ndl);
+    if (uShadowMap != 0 && uReceive != 0) lit *= mix(1.0, ShadowAt(), uShadowStrength);
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+    color = base.rgb * (ambient + uLightColor * lit * 0.55);
+  }
+  fragColor = vec4(color + vEmission.rgb, base.a);
+}
+)";
+
+const char* const kDepthVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+uniform mat4 uLightViewProj;
+void main() {
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  gl_Position = uLightViewProj * model * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kDepthFS = R"(#version 330 core
+void main() {}
+)";
+
+const char* const kOutlineVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 3) in vec3 aSmoothNormal;
+uniform mat4 uViewProj;
+uniform mat4 uModel;
+uniform float uWidth;
+uniform vec2 uViewport;
+void main() {
+  vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
+  vec3 worldNormal = normalize(transpose(inverse(mat3(uModel))) * aSmoothNormal);
+  vec4 clipNormal = uViewProj * vec4(worldNormal, 0.0);
+  vec2 dir = clipNormal.xy;
+  float len = length(dir);
+  if (len > 1e-5) {
+    // Constant width in pixels whatever the distance: offset in normalised device units.
+    clip.xy += dir / len * uWidth * 2.0 / uViewport * clip.w;
+  }
+  gl_Position = clip;
+}
+)";
+
+const char* const kOutlineFS = R"(#version 330 core
+uniform vec4 uColor;
+out vec4 fragColor;
+void main() { fragColor = uColor; }
+)";
+
+const char* const kColorVS = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUV;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uViewProj;
+out vec2 vUV;
+out vec4 vColor;
+void main() {
+  vUV = aUV;
+  vColor = aColor;
+  gl_Position = uViewProj * vec4(aPos, 1.0);
+}
+)";
+
+const char* const kColorFS = R"(#version 330 core
+in vec2 vUV;
+in vec4 vColor;
+uniform sampler2D uTex;
+out vec4 fragColor;
+void main() { fragColor = texture(uTex, vUV) * vColor; }
+)";
+
+const char* const kFullscreenVS = R"(#version 330 core
+out vec2 vUV;
+void main() {
+  vec2 p = vec2((gl_VertexID << 1) & 2, gl_VertexID & 2);
+  vUV = p;
+  gl_Position = vec4(p * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const kSkyFS = R"(#version 330 core
+in vec2 vUV;
+uniform vec4 uTop;
+uniform vec4 uBottom;
+out vec4 fragColor;
+void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUV.y)); }
+)";
+
+const char* const kBrightFS = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform float uThreshold;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uTex, vUV).rgb;
+  float b = max(c.r, max(c.g, c.b));
+  float k = smoothstep(uThreshold - 0.1, uThreshold + 0.1, b);
+  fragColor = vec4(c * k, 1.0);
+}
+)";
+
+const char* const kBlurFS = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uTex;
+uniform vec2 uStep;
+out vec4 fragColor;
+void main() {
+  const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  vec3 sum = texture(uTex, vUV).rgb * w[0];
+  for (int i = 1; i < 5; ++i) {
+    sum += texture(uTex, vUV + uStep * float(i)).rgb * w[i];
+    sum += texture(uTex, vUV - uStep * float(i)).rgb * w[i];
+  }
+  fragColor = vec4(sum, 1.0);
+}
+)";
+
+const char* const kCompositeFS = R"(#version 330 core
+in vec2 vUV;
+uniform sampler2D uScene;
+uniform sampler2D uBloom;
+uniform int uGrading;
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform vec3 uFilter;
+uniform int uVignette;
+uniform float uVignetteIntensity;
+uniform float uVignetteSmoothness;
+uniform vec3 uVignetteColor;
+uniform float uAspect;
+uniform float uBloomIntensity;
+uniform vec3 uBloomTint;
+out vec4 fragColor;
+void main() {
+  vec3 c = texture(uScene, vUV).rgb;
+  if (uBloomIntensity > 0.0) c += texture(uBloom, vUV).rgb * uBloomTint * uBloomIntensity;
+  if (uGrading != 0) {
+    c *= exp2(uExposure);
+    c *= uFilter;
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(luma), c, 1.0 + uSaturation / 100.0);
+    c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
+  }
+  if (uVignette != 0 && uVignetteIntensity > 0.0) {
+    vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
+    float r = length(d) * uVignetteIntensity;
+    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness * 0.5, r);
+    c = mix(c, uVignetteColor, clamp(v, 0.0, 1.0));
+  }
+  fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
+}
+)";
+
+}  // namespace rw::shaders

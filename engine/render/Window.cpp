@@ -1,0 +1,179 @@
+// SDL window and GL context creation.
+#include "engine/render/Window.h"
+
+#include <spdlog/spdlog.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/render/GL.h"
+
+namespace rw {
+
+ViewportRect Letterbox(int width, int height, float aspect) {
+  ViewportRect r;
+  if (width <= 0 || height <= 0 || aspect <= 0.0f) return r;
+  float areaAspect = float(width) / float(height);
+  if (areaAspect > aspect) {
+    r.height = height;
+    r.width = std::max(1, int(std::lround(float(height) * aspect)));
+  } else {
+    r.width = width;
+    r.height = std::max(1, int(std::lround(float(width) / aspect)));
+  }
+  r.x = (width - r.width) / 2;
+  r.y = (height - r.height) / 2;
+  return r;
+}
+
+std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string& error) {
+  if (options.offscreen && !SDL_WasInit(SDL_INIT_VIDEO)) {
+    SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  }
+  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("window: cannot start SDL video (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+  SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+  SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+  // Multisampling is done in our own framebuffer so quality changes need no new context.
+  SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+
+  Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
+  if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+
+  std::unique_ptr<Window> w(new Window());
+  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
+                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  if (!w->window_) {
+    error = std::string("window: cannot create window (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  w->context_ = SDL_GL_CreateContext(w->window_);
+  if (!w->context_) {
+    error =
+        std::string("window: cannot create an OpenGL 3.3 core context (") + SDL_GetError() + ")";
+    return nullptr;
+  }
+  SDL_GL_MakeCurrent(w->window_, w->context_);
+  GLContext::MarkCreated();
+  w->aspect_ = options.aspect;
+  w->fullscreen_ = options.fullscreen;
+  w->targetFrameRate_ = options.targetFrameRate;
+  if (options.vsync) {
+    // Adaptive vsync tears instead of stalling on a late frame; plain vsync is the fallback.
+    w->vsync_ = SDL_GL_SetSwapInterval(-1) == 0 || SDL_GL_SetSwapInterval(1) == 0;
+  } else {
+    SDL_GL_SetSwapInterval(0);
+  }
+  spdlog::debug("window: GL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  return w;
+}
+
+std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::string& error) {
+  WindowOptions o;
+  o.width = width;
+  o.height = height;
+  o.hidden = true;
+  o.resizable = false;
+  o.vsync = false;
+  o.offscreen = true;
+  o.aspect = float(width) / float(height);
+  o.targetFrameRate = 0;
+  return Create(o, error);
+}
+
+Window::~Window() {
+  if (context_) {
+    GLContext::MarkDestroyed();
+    SDL_GL_DeleteContext(context_);
+  }
+  if (window_) SDL_DestroyWindow(window_);
+}
+
+int Window::Width() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return w;
+}
+
+int Window::Height() const {
+  int w = 0, h = 0;
+  SDL_GetWindowSize(window_, &w, &h);
+  return h;
+}
+
+int Window::DrawableWidth() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return w;
+}
+
+int Window::DrawableHeight() const {
+  int w = 0, h = 0;
+  SDL_GL_GetDrawableSize(window_, &w, &h);
+  return h;
+}
+
+ViewportRect Window::Viewport() const {
+  return Letterbox(DrawableWidth(), DrawableHeight(), aspect_);
+}
+
+void Window::SetFullscreen(bool on) {
+  if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
+    spdlog::warn("window: cannot switch fullscreen: {}", SDL_GetError());
+    return;
+  }
+  fullscreen_ = on;
+}
+
+void Window::ToggleFullscreen() {
+  SetFullscreen(!fullscreen_);
+}
+
+void Window::HandleEvent(const SDL_Event& event) {
+  if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
+  switch (event.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+    case SDL_WINDOWEVENT_HIDDEN:
+      if (!minimized_) {
+        minimized_ = true;
+        if (onMinimize_) onMinimize_(true);
+      }
+      break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+      if (minimized_) {
+        minimized_ = false;
+        if (onMinimize_) onMinimize_(false);
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void Window::Present() {
+  SDL_GL_SwapWindow(window_);
+  if (vsync_ || targetFrameRate_ <= 0) return;
+  uint64_t freq = SDL_GetPerformanceFrequency();
+  uint64_t frame = freq / uint64_t(targetFrameRate_);
+  uint64_t now = SDL_GetPerformanceCounter();
+  if (lastPresent_ != 0 && now - lastPresent_ < frame) {
+    uint64_t waitMs = (frame - (now - lastPresent_)) * 1000 / freq;
+    if (waitMs > 0) SDL_Delay(Uint32(waitMs));
+    while (SDL_GetPerformanceCounter() - lastPresent_ < frame) {
+    }
+  }
+  lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+}  // namespace rw

@@ -1,0 +1,90 @@
+// The game window and its OpenGL 3.3 core context: portrait letterbox, HiDPI, vsync, fullscreen.
+#pragma once
+
+#include <SDL2/SDL.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace rw {
+
+struct ViewportRect {
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+struct WindowOptions {
+  std::string title = "Rungway";
+  int width = 540;
+  int height = 960;
+  bool resizable = true;
+  bool fullscreen = false;
+  bool vsync = true;
+  bool hidden = false;
+  // Use SDL's offscreen video driver: a real GL context without a display.
+  bool offscreen = false;
+  // The picture keeps this aspect (width / height) and is letterboxed inside the window.
+  float aspect = 9.0f / 16.0f;
+  // Used by the frame limiter when vsync is not available.
+  int targetFrameRate = 60;
+};
+
+class Window {
+ public:
+  // Opens a window with a current GL context, or returns null and sets error.
+  static std::unique_ptr<Window> Create(const WindowOptions& options, std::string& error);
+  // A hidden window on the offscreen driver, for screenshots and tests.
+  static std::unique_ptr<Window> CreateHeadless(int width, int height, std::string& error);
+
+  Window(const Window&) = delete;
+  Window& operator=(const Window&) = delete;
+  ~Window();
+
+  // Size in screen coordinates and in drawable pixels (they differ on HiDPI screens).
+  int Width() const;
+  int Height() const;
+  int DrawableWidth() const;
+  int DrawableHeight() const;
+  // The letterboxed picture area inside the drawable, in pixels, bottom-left origin.
+  ViewportRect Viewport() const;
+  float Aspect() const { return aspect_; }
+  void SetAspect(float aspect) { aspect_ = aspect; }
+
+  void ToggleFullscreen();
+  void SetFullscreen(bool on);
+  bool Fullscreen() const { return fullscreen_; }
+  bool Minimized() const { return minimized_; }
+  bool VsyncActive() const { return vsync_; }
+  void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
+
+  // Called with true when the window is minimised and false when it is restored.
+  void SetMinimizeCallback(std::function<void(bool minimized)> callback) {
+    onMinimize_ = std::move(callback);
+  }
+
+  // Feed every SDL event here; window events update size and minimised state.
+  void HandleEvent(const SDL_Event& event);
+  // Shows the frame: swaps buffers, then waits out the frame time if vsync is off.
+  void Present();
+
+  SDL_Window* Handle() const { return window_; }
+
+ private:
+  Window() = default;
+
+  SDL_Window* window_ = nullptr;
+  SDL_GLContext context_ = nullptr;
+  float aspect_ = 9.0f / 16.0f;
+  bool fullscreen_ = false;
+  bool minimized_ = false;
+  bool vsync_ = false;
+  int targetFrameRate_ = 60;
+  uint64_t lastPresent_ = 0;
+  std::function<void(bool)> onMinimize_;
+};
+
+// Fits a picture of the given aspect inside a width x height area, centred.
+ViewportRect Letterbox(int width, int height, float aspect);
+
+}  // namespace rw

@@ -14,7 +14,7 @@ bool Tween::IsActive() const {
 Tween& Tween::SetEase(Ease ease, float param) {
   if (!manager_) return *this;
   if (auto* s = manager_->Resolve(index_, generation_)) {
-    s->ease = ease == Ease::Unset ? kDefaultEase : ease;
+    s->ease = static_cast<uint8_t>(ease == Ease::Unset ? kDefaultEase : ease);
     s->easeParam = param;
   }
   return *this;
@@ -34,15 +34,21 @@ Tween& Tween::SetTimeBasis(TimeBasis basis) {
 
 Tween& Tween::OnComplete(TweenCallback callback) {
   if (!manager_) return *this;
-  if (auto* s = manager_->Resolve(index_, generation_)) s->onComplete = std::move(callback);
+  if (manager_->Resolve(index_, generation_))
+    manager_->ColdAt(index_).onComplete = std::move(callback);
   return *this;
 }
 
 Tween& Tween::SetTarget(const void* key, TweenAliveCheck alive) {
   if (!manager_) return *this;
   if (auto* s = manager_->Resolve(index_, generation_)) {
-    s->targetKey = key;
-    s->targetAlive = std::move(alive);
+    TweenManager::Cold& c = manager_->ColdAt(index_);
+    c.targetKey = key;
+    c.targetAlive = std::move(alive);
+    if (c.targetAlive)
+      s->flags |= TweenManager::kHasTarget;
+    else
+      s->flags &= static_cast<uint8_t>(~TweenManager::kHasTarget);
   }
   return *this;
 }
@@ -64,7 +70,7 @@ void Tween::Complete(bool withCallbacks) {
 float Tween::Duration() const {
   if (!manager_) return 0.0f;
   const auto* s = manager_->Resolve(index_, generation_);
-  return s ? s->duration : 0.0f;
+  return s ? manager_->DurationOf(index_) : 0.0f;
 }
 
 float Tween::Elapsed() const {
@@ -76,17 +82,17 @@ float Tween::Elapsed() const {
 // ---- Sequence handle -----------------------------------------------------------------------
 
 Sequence& Sequence::Append(Tween tween) {
-  if (auto* s = manager_ ? manager_->Resolve(index_, generation_) : nullptr) {
-    const float at = s->duration;
-    s->lastAppendAt = at;
+  if (manager_ && manager_->Resolve(index_, generation_)) {
+    const float at = manager_->DurationOf(index_);
+    manager_->ColdAt(index_).lastAppendAt = at;
     manager_->Nest(index_, generation_, at, tween);
   }
   return *this;
 }
 
 Sequence& Sequence::Join(Tween tween) {
-  if (auto* s = manager_ ? manager_->Resolve(index_, generation_) : nullptr)
-    manager_->Nest(index_, generation_, s->lastAppendAt, tween);
+  if (manager_ && manager_->Resolve(index_, generation_))
+    manager_->Nest(index_, generation_, manager_->ColdAt(index_).lastAppendAt, tween);
   return *this;
 }
 
@@ -96,14 +102,14 @@ Sequence& Sequence::Insert(float time, Tween tween) {
 }
 
 Sequence& Sequence::AppendInterval(float seconds) {
-  if (auto* s = manager_ ? manager_->Resolve(index_, generation_) : nullptr)
-    if (seconds > 0.0f) s->duration += seconds;
+  if (manager_ && manager_->Resolve(index_, generation_) && seconds > 0.0f)
+    manager_->SetDuration(index_, manager_->DurationOf(index_) + seconds);
   return *this;
 }
 
 Sequence& Sequence::AppendCallback(TweenCallback callback) {
-  if (auto* s = manager_ ? manager_->Resolve(index_, generation_) : nullptr)
-    manager_->AddCallback(index_, generation_, s->duration, std::move(callback));
+  if (manager_ && manager_->Resolve(index_, generation_))
+    manager_->AddCallback(index_, generation_, manager_->DurationOf(index_), std::move(callback));
   return *this;
 }
 
@@ -113,14 +119,14 @@ Sequence& Sequence::InsertCallback(float time, TweenCallback callback) {
   return *this;
 }
 
-// ---- Manager -------------------------------------------------------------------------------
+// ---- Manager: pool -------------------------------------------------------------------------
 
 TweenManager::TweenManager() = default;
 
 TweenManager::~TweenManager() {
   for (auto& page : pages_)
     for (std::size_t i = 0; i < kPageSize; ++i)
-      if (page[i].ops) page[i].ops->destroy(page[i].driver);
+      if (page[i].ops && page[i].driver) page[i].ops->destroy(page[i].driver);
 }
 
 TweenManager& TweenManager::Main() {
@@ -144,28 +150,43 @@ void TweenManager::Reserve(std::size_t tweens) {
   while (Capacity() < tweens) {
     const auto base = static_cast<uint32_t>(Capacity());
     pages_.push_back(std::make_unique<Slot[]>(kPageSize));
+    coldPages_.push_back(std::make_unique<Cold[]>(kPageSize));
     free_.reserve(Capacity());
+    freeSequences_.reserve(Capacity());
     for (uint32_t i = kPageSize; i-- > 0;) free_.push_back(base + i);
   }
   if (active_.capacity() < 2 * tweens) active_.reserve(2 * tweens);
 }
 
-uint32_t TweenManager::Acquire() {
-  if (free_.empty()) Reserve(Capacity() + kPageSize);
-  const uint32_t index = free_.back();
-  free_.pop_back();
+uint32_t TweenManager::Acquire(bool sequence) {
+  std::vector<uint32_t>* list = sequence ? &freeSequences_ : &free_;
+  if (list->empty()) list = sequence ? &free_ : &freeSequences_;
+  if (list->empty()) {
+    Reserve(Capacity() + kPageSize);
+    list = &free_;
+  }
+  const uint32_t index = list->back();
+  list->pop_back();
   Slot& s = At(index);
   s.elapsed = 0.0f;
-  s.duration = 0.0f;
+  s.invDuration = 0.0f;
   s.delay = 0.0f;
   s.easeParam = -1.0f;
-  s.ease = kDefaultEase;
+  s.ease = static_cast<uint8_t>(kDefaultEase);
   s.basis = TimeBasis::Scaled;
   s.flags = kUsed;
   s.ops = nullptr;
-  s.targetKey = nullptr;
-  s.lastAppendAt = 0.0f;
+  s.driver = nullptr;
+  Cold& c = ColdAt(index);
+  c.targetKey = nullptr;
+  c.lastAppendAt = 0.0f;
   return index;
+}
+
+void TweenManager::SetDuration(uint32_t index, float seconds) {
+  const float d = seconds > 0.0f ? seconds : 0.0f;
+  ColdAt(index).duration = d;
+  At(index).invDuration = d > 0.0f ? 1.0f / d : 0.0f;
 }
 
 void TweenManager::PushActive(uint32_t index) {
@@ -174,6 +195,7 @@ void TweenManager::PushActive(uint32_t index) {
 }
 
 void TweenManager::Compact() {
+  tombstones_ = 0;
   std::erase_if(active_, [this](const Entry& e) {
     const Slot& s = At(e.index);
     return s.generation != e.generation || !(s.flags & kUsed) ||
@@ -187,25 +209,33 @@ void TweenManager::Release(uint32_t index) {
   if (!(s.flags & kPendingRelease)) {
     ++s.generation;
     s.flags |= kPendingRelease;
+    if (!(s.flags & kNested)) ++tombstones_;
   }
   if (s.flags & kBusy) return;  // the step using it frees it when it returns
 
-  if (s.ops) s.ops->destroy(s.driver);
+  if (s.ops && s.driver) s.ops->destroy(s.driver);
   s.ops = nullptr;
-  s.onComplete.Reset();
-  s.targetAlive.Reset();
-  s.targetKey = nullptr;
-  for (auto& item : s.items) {
+  s.driver = nullptr;
+  Cold& c = ColdAt(index);
+  c.onComplete.Reset();
+  c.targetAlive.Reset();
+  c.targetKey = nullptr;
+  for (auto& item : c.items) {
     if (!item.isCallback && Resolve(item.index, item.generation)) Release(item.index);
   }
-  s.items.clear();
+  c.items.clear();
+  const bool sequence = s.flags & kIsSequence;
   s.flags = 0;
-  free_.push_back(index);
+  // Sequences go back to their own list so their item storage is reused, not regrown.
+  (sequence ? freeSequences_ : free_).push_back(index);
 }
 
-bool TweenManager::TargetDead(Slot& s) {
-  return s.targetAlive && !s.targetAlive();
+bool TweenManager::TargetDead(uint32_t index) {
+  if (!(At(index).flags & kHasTarget)) return false;
+  return !ColdAt(index).targetAlive();
 }
+
+// ---- Manager: running ----------------------------------------------------------------------
 
 void TweenManager::KillSlot(uint32_t index, bool complete) {
   if (complete)
@@ -218,19 +248,39 @@ void TweenManager::CompleteSlot(uint32_t index, bool withCallbacks) {
   GotoAny(index, 0.0f, withCallbacks, /*forceEnd=*/true);
 }
 
+// Slots are reached through the active list, so fetch a few ahead of the one being stepped.
+constexpr std::size_t kPrefetchAhead = 16;
+
 void TweenManager::Step(float scaledDelta, float unscaledDelta) {
   ++stepDepth_;
   const std::size_t n = active_.size();
   for (std::size_t i = 0; i < n; ++i) {
     const Entry e = active_[i];
+#if defined(__GNUC__)
+    if (i + kPrefetchAhead < n) __builtin_prefetch(&At(active_[i + kPrefetchAhead].index));
+#endif
     Slot& s = At(e.index);
-    if (s.generation != e.generation || !(s.flags & kUsed) ||
-        (s.flags & (kNested | kPendingRelease)))
+    if (s.generation != e.generation || (s.flags & (kNested | kPendingRelease)) ||
+        !(s.flags & kUsed))
       continue;
-    const float delta = s.basis == TimeBasis::Scaled ? scaledDelta : unscaledDelta;
-    GotoAny(e.index, s.elapsed + delta, true, false);
+    const float time = s.elapsed + (s.basis == TimeBasis::Scaled ? scaledDelta : unscaledDelta);
+    // The common case inline: a plain tween under way, with no target check and not ending.
+    if ((s.flags & ~kUsed) == kBegun && s.ops) {
+      const float p = (time - s.delay) * s.invDuration;  // kBegun: the delay has passed
+      if (p < 1.0f && s.invDuration > 0.0f) {
+        s.elapsed = time;
+        const float eased = EaseValue(static_cast<Ease>(s.ease), p, s.easeParam);
+        s.flags |= kBusy;
+        s.ops->apply(s.driver, eased, p);
+        s.flags &= static_cast<uint8_t>(~kBusy);
+        if (s.flags & kPendingRelease) Release(e.index);
+        continue;
+      }
+    }
+    GotoAny(e.index, time, true, false);
   }
-  if (--stepDepth_ == 0) Compact();
+  // Dead entries are skipped cheaply; sweep them out once they are a fair share of the list.
+  if (--stepDepth_ == 0 && tombstones_ * 8 > active_.size()) Compact();
 }
 
 bool TweenManager::GotoAny(uint32_t index, float time, bool fire, bool forceEnd) {
@@ -240,7 +290,6 @@ bool TweenManager::GotoAny(uint32_t index, float time, bool fire, bool forceEnd)
 
 bool TweenManager::Begin(uint32_t index) {
   Slot& s = At(index);
-  if (s.flags & kBegun) return true;
   s.flags |= kBegun;
   if (!s.ops) return true;
   s.flags |= kBusy;
@@ -260,18 +309,18 @@ bool TweenManager::Unbusy(uint32_t index) {
 
 bool TweenManager::RunTween(uint32_t index, float time, bool fire, bool forceEnd) {
   Slot& s = At(index);
-  if (TargetDead(s)) {
+  if ((s.flags & kHasTarget) && TargetDead(index)) {
     Release(index);
     return false;
   }
-  if (forceEnd) time = s.delay + s.duration;
+  if (forceEnd) time = s.delay + DurationOf(index);
   s.elapsed = time;
   if (time < s.delay) return true;
-  if (!Begin(index)) return false;
-  float p = s.duration > 0.0f ? (time - s.delay) / s.duration : 1.0f;
+  if (!(s.flags & kBegun) && !Begin(index)) return false;
+  float p = s.invDuration > 0.0f ? (time - s.delay) * s.invDuration : 1.0f;
   if (p > 1.0f) p = 1.0f;
   if (s.ops) {
-    const float eased = p >= 1.0f ? 1.0f : EaseValue(s.ease, p, s.easeParam);
+    const float eased = p >= 1.0f ? 1.0f : EaseValue(static_cast<Ease>(s.ease), p, s.easeParam);
     s.flags |= kBusy;
     s.ops->apply(s.driver, eased, p);
     if (!Unbusy(index)) return false;
@@ -281,50 +330,57 @@ bool TweenManager::RunTween(uint32_t index, float time, bool fire, bool forceEnd
   return false;
 }
 
-void TweenManager::SortItems(Slot& s) {
-  std::stable_sort(s.items.begin(), s.items.end(),
-                   [](const SeqItem& a, const SeqItem& b) { return a.at < b.at; });
-  for (const auto& item : s.items) {
+void TweenManager::SortItems(uint32_t index) {
+  auto& items = ColdAt(index).items;
+  // Insertion sort: stable and, unlike std::stable_sort, never allocates.
+  for (std::size_t i = 1; i < items.size(); ++i)
+    for (std::size_t j = i; j > 0 && items[j].at < items[j - 1].at; --j)
+      std::swap(items[j], items[j - 1]);
+  for (const auto& item : items) {
     if (item.isCallback) continue;
     if (const Slot* child = Resolve(item.index, item.generation))
-      s.duration = std::max(s.duration, item.at + child->delay + child->duration);
+      SetDuration(index,
+                  std::max(DurationOf(index), item.at + child->delay + DurationOf(item.index)));
   }
 }
 
 bool TweenManager::RunSequence(uint32_t index, float time, bool fire, bool forceEnd) {
   Slot& s = At(index);
-  if (TargetDead(s)) {
+  if (TargetDead(index)) {
     Release(index);
     return false;
   }
   if (!(s.flags & kBegun)) {
-    SortItems(s);
+    SortItems(index);
     s.flags |= kBegun;
   }
-  if (forceEnd) time = s.delay + s.duration;
+  const float duration = DurationOf(index);
+  if (forceEnd) time = s.delay + duration;
   s.elapsed = time;
   if (time < s.delay) return true;
-  float p = s.duration > 0.0f ? (time - s.delay) / s.duration : 1.0f;
+  float p = duration > 0.0f ? (time - s.delay) / duration : 1.0f;
   if (p > 1.0f) p = 1.0f;
-  const float seqTime = p >= 1.0f ? s.duration : EaseValue(s.ease, p, s.easeParam) * s.duration;
+  const float seqTime =
+      p >= 1.0f ? duration : EaseValue(static_cast<Ease>(s.ease), p, s.easeParam) * duration;
 
   s.flags |= kBusy;
-  // Items may be added by callbacks while we walk, so index afresh every time.
-  for (std::size_t i = 0; i < s.items.size() && !(s.flags & kPendingRelease); ++i) {
-    if (s.items[i].done || s.items[i].at > seqTime) continue;
-    if (s.items[i].isCallback) {
-      s.items[i].done = true;
-      TweenCallback cb = std::move(s.items[i].callback);
+  auto& items = ColdAt(index).items;
+  // Callbacks may add items while we walk, so index afresh every time.
+  for (std::size_t i = 0; i < items.size() && !(s.flags & kPendingRelease); ++i) {
+    if (items[i].done || items[i].at > seqTime) continue;
+    if (items[i].isCallback) {
+      items[i].done = true;
+      TweenCallback cb = std::move(items[i].callback);
       if (fire && cb) cb();
       continue;
     }
-    const uint32_t child = s.items[i].index;
-    if (!Resolve(child, s.items[i].generation)) {
-      s.items[i].done = true;
+    const uint32_t child = items[i].index;
+    if (!Resolve(child, items[i].generation)) {
+      items[i].done = true;
       continue;
     }
-    const float local = p >= 1.0f ? 1e30f : seqTime - s.items[i].at;
-    if (!GotoAny(child, local, fire, p >= 1.0f)) s.items[i].done = true;
+    const float local = p >= 1.0f ? 1e30f : seqTime - items[i].at;
+    if (!GotoAny(child, local, fire, p >= 1.0f)) items[i].done = true;
   }
   if (!Unbusy(index)) return false;
   if (p < 1.0f) return true;
@@ -333,16 +389,18 @@ bool TweenManager::RunSequence(uint32_t index, float time, bool fire, bool force
 }
 
 void TweenManager::Finish(uint32_t index, bool fire) {
-  TweenCallback cb = std::move(At(index).onComplete);
+  TweenCallback cb = std::move(ColdAt(index).onComplete);
   Release(index);
   if (fire && cb) cb();
 }
 
+// ---- Manager: building sequences -----------------------------------------------------------
+
 Sequence TweenManager::NewSequence() {
-  const uint32_t index = Acquire();
+  const uint32_t index = Acquire(true);
   Slot& s = At(index);
   s.flags |= kIsSequence;
-  s.ease = Ease::Linear;  // a timeline runs at even speed unless asked otherwise
+  s.ease = static_cast<uint8_t>(Ease::Linear);  // a timeline runs at even speed unless asked
   PushActive(index);
   return Sequence(this, index, s.generation);
 }
@@ -354,12 +412,14 @@ void TweenManager::Nest(uint32_t seqIndex, uint32_t seqGeneration, float at, Twe
   Slot* child = Resolve(tween.index_, tween.generation_);
   if (!seq || !child || (child->flags & (kNested | kBegun))) return;
   child->flags |= kNested;
+  ++tombstones_;
   SeqItem item;
   item.at = at;
   item.index = tween.index_;
   item.generation = tween.generation_;
-  seq->items.push_back(std::move(item));
-  seq->duration = std::max(seq->duration, at + child->delay + child->duration);
+  ColdAt(seqIndex).items.push_back(std::move(item));
+  SetDuration(seqIndex,
+              std::max(DurationOf(seqIndex), at + child->delay + DurationOf(tween.index_)));
 }
 
 void TweenManager::AddCallback(uint32_t seqIndex, uint32_t seqGeneration, float at,
@@ -370,9 +430,11 @@ void TweenManager::AddCallback(uint32_t seqIndex, uint32_t seqGeneration, float 
   item.at = at;
   item.isCallback = true;
   item.callback = std::move(cb);
-  seq->items.push_back(std::move(item));
-  seq->duration = std::max(seq->duration, at);
+  ColdAt(seqIndex).items.push_back(std::move(item));
+  SetDuration(seqIndex, std::max(DurationOf(seqIndex), at));
 }
+
+// ---- Manager: by target --------------------------------------------------------------------
 
 int TweenManager::KillTarget(const void* key, bool complete) {
   int count = 0;
@@ -380,7 +442,7 @@ int TweenManager::KillTarget(const void* key, bool complete) {
   for (std::size_t i = 0; i < n; ++i) {
     const Entry e = active_[i];
     const Slot* s = Resolve(e.index, e.generation);
-    if (!s || (s->flags & kNested) || s->targetKey != key) continue;
+    if (!s || (s->flags & kNested) || ColdAt(e.index).targetKey != key) continue;
     ++count;
     KillSlot(e.index, complete);
   }
@@ -393,7 +455,7 @@ int TweenManager::CompleteTarget(const void* key, bool withCallbacks) {
   for (std::size_t i = 0; i < n; ++i) {
     const Entry e = active_[i];
     const Slot* s = Resolve(e.index, e.generation);
-    if (!s || (s->flags & kNested) || s->targetKey != key) continue;
+    if (!s || (s->flags & kNested) || ColdAt(e.index).targetKey != key) continue;
     ++count;
     CompleteSlot(e.index, withCallbacks);
   }

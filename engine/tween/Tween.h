@@ -32,6 +32,7 @@ struct TweenDriverOps {
 };
 
 inline constexpr std::size_t kTweenDriverBytes = 112;
+inline constexpr std::size_t kSmallDriverBytes = 24;
 
 // A light, copyable handle (manager, slot index, generation). A stale handle reads as inactive
 // and every operation on it does nothing, so it is always safe to kill.
@@ -146,6 +147,7 @@ class TweenManager {
     kIsSequence = 8,
     kBusy = 16,
     kPendingRelease = 32,
+    kHasTarget = 64,
   };
 
   struct SeqItem {
@@ -157,19 +159,25 @@ class TweenManager {
     TweenCallback callback;
   };
 
+  // What one step of a plain tween reads, packed in one cache line; small drivers live here too.
   struct alignas(64) Slot {
-    // Hot: what one step of a plain tween reads.
     float elapsed = 0.0f;
-    float duration = 0.0f;
+    float invDuration = 0.0f;  // 0 for an instant tween; the duration itself is cold
     float delay = 0.0f;
     float easeParam = -1.0f;
     uint32_t generation = 1;
-    Ease ease = kDefaultEase;
-    TimeBasis basis = TimeBasis::Scaled;
     uint8_t flags = 0;
+    uint8_t ease = static_cast<uint8_t>(kDefaultEase);
+    TimeBasis basis = TimeBasis::Scaled;
+    uint8_t spare = 0;
     const TweenDriverOps* ops = nullptr;
+    void* driver = nullptr;  // into `small` or into the cold record
+    alignas(8) unsigned char small[kSmallDriverBytes];
+  };
+
+  struct Cold {
     alignas(16) unsigned char driver[kTweenDriverBytes];
-    // Cold.
+    float duration = 0.0f;
     TweenCallback onComplete;
     const void* targetKey = nullptr;
     TweenAliveCheck targetAlive;
@@ -184,15 +192,16 @@ class TweenManager {
 
   Slot& At(uint32_t index) { return pages_[index / kPageSize][index % kPageSize]; }
   const Slot& At(uint32_t index) const { return pages_[index / kPageSize][index % kPageSize]; }
+  Cold& ColdAt(uint32_t index) { return coldPages_[index / kPageSize][index % kPageSize]; }
   Slot* Resolve(uint32_t index, uint32_t generation);
   const Slot* Resolve(uint32_t index, uint32_t generation) const;
 
-  uint32_t Acquire();
+  uint32_t Acquire(bool sequence = false);
   void PushActive(uint32_t index);
   void Release(uint32_t index);
   void KillSlot(uint32_t index, bool complete);
   void CompleteSlot(uint32_t index, bool withCallbacks);
-  bool TargetDead(Slot& s);
+  bool TargetDead(uint32_t index);
 
   // Move a tween or sequence to `time` since it was placed (its delay included) and run what it
   // passes; `forceEnd` jumps to the end. Return false once it has ended or died.
@@ -201,15 +210,20 @@ class TweenManager {
   bool RunSequence(uint32_t index, float time, bool fire, bool forceEnd);
   bool Begin(uint32_t index);
   bool Unbusy(uint32_t index);
-  void SortItems(Slot& s);
+  void SortItems(uint32_t index);
   void Finish(uint32_t index, bool fireCallback);
   void Nest(uint32_t seqIndex, uint32_t seqGeneration, float at, Tween tween);
   void AddCallback(uint32_t seqIndex, uint32_t seqGeneration, float at, TweenCallback cb);
   void Compact();
+  void SetDuration(uint32_t index, float seconds);
+  float DurationOf(uint32_t index) { return ColdAt(index).duration; }
 
   std::vector<std::unique_ptr<Slot[]>> pages_;
+  std::vector<std::unique_ptr<Cold[]>> coldPages_;
   std::vector<uint32_t> free_;
+  std::vector<uint32_t> freeSequences_;
   std::vector<Entry> active_;
+  std::size_t tombstones_ = 0;
   int stepDepth_ = 0;
 };
 
@@ -257,9 +271,13 @@ Tween TweenManager::Custom(Driver&& driver, float duration) {
   static_assert(alignof(D) <= 16, "tween driver is over-aligned");
   const uint32_t index = Acquire();
   Slot& s = At(index);
-  ::new (static_cast<void*>(s.driver)) D(std::forward<Driver>(driver));
+  if constexpr (sizeof(D) <= kSmallDriverBytes && alignof(D) <= 8)
+    s.driver = s.small;
+  else
+    s.driver = ColdAt(index).driver;
+  ::new (s.driver) D(std::forward<Driver>(driver));
   s.ops = &tween_detail::DriverTable<D>::kOps;
-  s.duration = duration > 0.0f ? duration : 0.0f;
+  SetDuration(index, duration);
   PushActive(index);
   return Tween(this, index, s.generation);
 }

@@ -9,9 +9,9 @@
 #include <string>
 #include <system_error>
 
-#include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/services/SaveStore.h"
 
@@ -59,13 +59,13 @@ void Append(const json& line) {
   fs::create_directories(file.parent_path(), ec);
   std::FILE* out = std::fopen(file.c_str(), "ab");
   if (!out) {
-    spdlog::error("analytics: cannot append to {}: {}", file.string(), std::strerror(errno));
+    log::error("analytics: cannot append to {}: {}", file.string(), std::strerror(errno));
     return;
   }
   const std::string text = line.dump() + "\n";
   const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
   if (std::fclose(out) != 0 || !ok)
-    spdlog::error("analytics: writing {} failed: {}", file.string(), std::strerror(errno));
+    log::error("analytics: writing {} failed: {}", file.string(), std::strerror(errno));
 }
 
 }  // namespace
@@ -74,7 +74,7 @@ void Analytics::Initialize() {
   AnalyticsState& s = State();
   s.file = SaveStore::Directory() / kFileName;
   s.initialized = true;
-  spdlog::info("analytics: recording to {}", s.file.string());
+  log::info("analytics: recording to {}", s.file.string());
 }
 
 bool Analytics::IsInitialized() {
@@ -99,7 +99,7 @@ const char* Analytics::StatusName(ProgressionStatus status) {
 
 void Analytics::ProgressionEvent(ProgressionStatus status, std::string_view name) {
   if (!IsInitialized()) {
-    spdlog::warn("analytics: event before initialisation; initialising now");
+    log::warn("analytics: event before initialisation; initialising now");
     Initialize();
   }
   const std::string cleanName = ValidUtf8(name);

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include <spdlog/spdlog.h>
+#include "engine/core/Log.h"
 
 namespace rw {
 namespace {
@@ -70,8 +70,8 @@ void EventBus::Emit(std::string_view name) {
   const auto list = s.listeners.find(name);
   if (list == s.listeners.end()) return;
   if (s.depth >= kMaxEmitDepth) {
-    spdlog::error("event bus: \"{}\" emitted {} levels deep inside other emits; dropped", name,
-                  s.depth);
+    log::error("event bus: \"{}\" emitted {} levels deep inside other emits; dropped", name,
+               s.depth);
     return;
   }
   const std::vector<std::shared_ptr<Entry>> snapshot = list->second;

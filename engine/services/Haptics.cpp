@@ -2,8 +2,8 @@
 #include "engine/services/Haptics.h"
 
 #include <SDL.h>
-#include <spdlog/spdlog.h>
 
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
 namespace rw {
@@ -70,19 +70,19 @@ void Haptics::Play(HapticKind kind) {
   const auto value = static_cast<int32_t>(kind);
   Trace::Emit("haptic", {{"kind", value}});
   if (value < 0 || value > static_cast<int32_t>(HapticKind::None)) {
-    spdlog::warn("haptics: unknown haptic kind {}; nothing played", value);
+    log::warn("haptics: unknown haptic kind {}; nothing played", value);
     return;
   }
   const HapticPattern pattern = PatternOf(kind);
   if (pattern.durationMs == 0) return;
   SDL_GameController* pad = ConnectedPad();
   if (!pad) {
-    spdlog::debug("haptics: kind {} (no pad to rumble)", value);
+    log::debug("haptics: kind {} (no pad to rumble)", value);
     return;
   }
   if (SDL_GameControllerRumble(pad, pattern.lowFrequency, pattern.highFrequency,
                                pattern.durationMs) != 0)
-    spdlog::debug("haptics: pad cannot rumble: {}", SDL_GetError());
+    log::debug("haptics: pad cannot rumble: {}", SDL_GetError());
 }
 
 void Haptics::Shutdown() {

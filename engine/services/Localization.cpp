@@ -8,8 +8,9 @@
 #include <set>
 #include <sstream>
 
-#include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
+
+#include "engine/core/Log.h"
 
 namespace rw {
 namespace {
@@ -38,22 +39,22 @@ Table ReadTable(const std::string& language, bool required) {
   std::ifstream in(file, std::ios::binary);
   if (!in) {
     if (required)
-      spdlog::error("localization: {}: cannot be read", file.string());
+      log::error("localization: {}: cannot be read", file.string());
     else
-      spdlog::warn("localization: {}: no table for \"{}\"; using English", file.string(), language);
+      log::warn("localization: {}: no table for \"{}\"; using English", file.string(), language);
     return table;
   }
   std::stringstream text;
   text << in.rdbuf();
   const nlohmann::json parsed = nlohmann::json::parse(text.str(), nullptr, false);
   if (parsed.is_discarded() || !parsed.is_object()) {
-    spdlog::error("localization: {}: expected a JSON object of key to text", file.string());
+    log::error("localization: {}: expected a JSON object of key to text", file.string());
     return table;
   }
   for (const auto& [key, value] : parsed.items()) {
     if (!value.is_string()) {
-      spdlog::error("localization: {}: {}: expected a string", file.string(),
-                    (nlohmann::json::json_pointer() / key).to_string());
+      log::error("localization: {}: {}: expected a string", file.string(),
+                 (nlohmann::json::json_pointer() / key).to_string());
       continue;
     }
     table.emplace(key, value.get<std::string>());
@@ -100,7 +101,7 @@ bool Localization::SetLanguage(std::string_view language) {
   const auto code = LanguageCode(language);
   LocState& s = State();
   const std::string chosen = code.value_or(kFallbackLanguage);
-  if (!code) spdlog::warn("localization: \"{}\" is not a language code; using English", language);
+  if (!code) log::warn("localization: \"{}\" is not a language code; using English", language);
   if (chosen != s.language || !s.loaded) {
     s.language = chosen;
     Invalidate();
@@ -129,7 +130,7 @@ std::string Localization::Get(std::string_view key) {
   if (const auto it = s.current.find(key); it != s.current.end()) return it->second;
   if (const auto it = s.fallback.find(key); it != s.fallback.end()) return it->second;
   if (s.reportedMissing.emplace(key).second)
-    spdlog::warn("localization: no text for key \"{}\" in \"{}\" or English", key, s.language);
+    log::warn("localization: no text for key \"{}\" in \"{}\" or English", key, s.language);
   return {};
 }
 

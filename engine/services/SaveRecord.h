@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
 #include "engine/content/Fields.h"
+#include "engine/core/Log.h"
 #include "engine/services/SaveStore.h"
 
 namespace rw {
@@ -62,14 +62,14 @@ bool LoadRecord(std::string_view key, T& object) {
     for (auto& fixup : fixups) fixup();
     return true;
   } catch (const ContentError& e) {
-    spdlog::error("save store: {}", e.what());
+    log::error("save store: {}", e.what());
   }
   try {
     std::vector<std::function<void()>> restoreFixups;
     ctx.fixups = &restoreFixups;
     save_record_detail::ReadFields(before, object, pointer, ctx);
   } catch (const ContentError& e) {
-    spdlog::error("save store: {}: the object could not be put back: {}", key, e.what());
+    log::error("save store: {}: the object could not be put back: {}", key, e.what());
   }
   return false;
 }

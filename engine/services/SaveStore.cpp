@@ -11,8 +11,9 @@
 
 #include <SDL.h>
 #include <fcntl.h>
-#include <spdlog/spdlog.h>
 #include <unistd.h>
+
+#include "engine/core/Log.h"
 
 namespace rw {
 namespace {
@@ -53,8 +54,8 @@ fs::path DefaultDirectory() {
     return path;
   }
   fs::path fallback = fs::temp_directory_path() / "rungway";
-  spdlog::warn("save store: no per-user data folder ({}); using {}", SDL_GetError(),
-               fallback.string());
+  log::warn("save store: no per-user data folder ({}); using {}", SDL_GetError(),
+            fallback.string());
   return fallback;
 }
 
@@ -69,16 +70,16 @@ bool SetAside(const fs::path& file) {
   std::error_code ec;
   fs::rename(file, target, ec);
   if (ec) {
-    spdlog::error("save store: {} could not be moved aside: {}", file.string(), ec.message());
+    log::error("save store: {} could not be moved aside: {}", file.string(), ec.message());
     return false;
   }
-  spdlog::error("save store: {} was moved aside as {}; starting with an empty store", file.string(),
-                target.string());
+  log::error("save store: {} was moved aside as {}; starting with an empty store", file.string(),
+             target.string());
   return true;
 }
 
 void Discard(const fs::path& file, const std::string& why) {
-  spdlog::error("save store: {}: {}", file.string(), why);
+  log::error("save store: {}: {}", file.string(), why);
   StoreState& s = State();
   s.records = json::object();
   if (!SetAside(file)) s.writeBlocked = true;
@@ -94,7 +95,7 @@ void EnsureLoaded() {
   std::error_code ec;
   if (!fs::exists(file, ec)) {
     if (ec) {
-      spdlog::error("save store: {} cannot be checked: {}", file.string(), ec.message());
+      log::error("save store: {} cannot be checked: {}", file.string(), ec.message());
       s.writeBlocked = true;
     }
     return;
@@ -132,14 +133,14 @@ bool WriteFile() {
   StoreState& s = State();
   const fs::path file = SaveStore::FilePath();
   if (s.writeBlocked) {
-    spdlog::error("save store: not writing {}: the existing file could not be read or set aside",
-                  file.string());
+    log::error("save store: not writing {}: the existing file could not be read or set aside",
+               file.string());
     return false;
   }
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
   if (ec) {
-    spdlog::error("save store: cannot create {}: {}", file.parent_path().string(), ec.message());
+    log::error("save store: cannot create {}: {}", file.parent_path().string(), ec.message());
     return false;
   }
   fs::path temp = file;
@@ -148,7 +149,7 @@ bool WriteFile() {
 
   std::FILE* out = std::fopen(temp.c_str(), "wb");
   if (!out) {
-    spdlog::error("save store: cannot write {}: {}", temp.string(), std::strerror(errno));
+    log::error("save store: cannot write {}: {}", temp.string(), std::strerror(errno));
     return false;
   }
   bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
@@ -157,17 +158,17 @@ bool WriteFile() {
   const int writeErrno = errno;
   ok = std::fclose(out) == 0 && ok;
   if (!ok) {
-    spdlog::error("save store: writing {} failed: {}", temp.string(), std::strerror(writeErrno));
+    log::error("save store: writing {} failed: {}", temp.string(), std::strerror(writeErrno));
     fs::remove(temp, ec);
     return false;
   }
   if (s.failBeforeRename) {
-    spdlog::warn("save store: stopping before replacing {} (test fault)", file.string());
+    log::warn("save store: stopping before replacing {} (test fault)", file.string());
     return false;
   }
   fs::rename(temp, file, ec);
   if (ec) {
-    spdlog::error("save store: cannot replace {}: {}", file.string(), ec.message());
+    log::error("save store: cannot replace {}: {}", file.string(), ec.message());
     fs::remove(temp, ec);
     return false;
   }
@@ -231,8 +232,8 @@ void SaveStore::SetFailBeforeRenameForTest(bool fail) {
 }
 
 void SaveStore::ReportBadRecord(std::string_view key, const std::string& what) {
-  spdlog::error("save store: {}: {}{}", FilePath().string(),
-                (nlohmann::json::json_pointer() / std::string(key)).to_string(), what);
+  log::error("save store: {}: {}{}", FilePath().string(),
+             (nlohmann::json::json_pointer() / std::string(key)).to_string(), what);
 }
 
 }  // namespace rw

@@ -3,8 +3,7 @@
 
 #include <system_error>
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/Log.h"
 #include "engine/services/Analytics.h"
 #include "engine/services/Haptics.h"
 #include "engine/services/Localization.h"
@@ -23,14 +22,14 @@ bool Services::Configure(const ServicesOptions& options) {
   std::error_code ec;
   const bool exists = std::filesystem::exists(options.saveDirectory, ec);
   if (exists && !std::filesystem::is_directory(options.saveDirectory, ec)) {
-    spdlog::error("save folder {} is not a folder", options.saveDirectory.string());
+    log::error("save folder {} is not a folder", options.saveDirectory.string());
     SaveStore::SetDirectory(options.saveDirectory);
     return false;
   }
   SaveStore::SetDirectory(options.saveDirectory);
   if (!exists && !std::filesystem::create_directories(options.saveDirectory, ec) && ec) {
-    spdlog::error("save folder {} cannot be created: {}", options.saveDirectory.string(),
-                  ec.message());
+    log::error("save folder {} cannot be created: {}", options.saveDirectory.string(),
+               ec.message());
     return false;
   }
   return true;

@@ -1,8 +1,7 @@
 // Keeps the social SDK's state and forwards window visibility to the game.
 #include "engine/services/SocialSdk.h"
 
-#include <spdlog/spdlog.h>
-
+#include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 
 namespace rw {
@@ -32,15 +31,15 @@ void SocialSdk::Init(InitCallback onInitialized, ShownCallback onShownChanged) {
   s.onInitialized = std::move(onInitialized);
   s.onShownChanged = std::move(onShownChanged);
   s.initialized = !s.initFails;
-  spdlog::info("social: {}", s.initialized ? "initialised" : "initialisation failed");
+  log::info("social: {}", s.initialized ? "initialised" : "initialisation failed");
   Trace::Emit("social_init", {{"ok", s.initialized}});
   // Copy: the callback may call Init again and replace itself.
   if (InitCallback callback = s.onInitialized) callback();
 }
 
 void SocialSdk::ActivateApp() {
-  if (!IsInitialized()) spdlog::warn("social: app activation reported before initialisation");
-  spdlog::info("social: app activated");
+  if (!IsInitialized()) log::warn("social: app activation reported before initialisation");
+  log::info("social: app activated");
   Trace::Emit("social_activate");
 }
 

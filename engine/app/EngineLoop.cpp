@@ -50,8 +50,8 @@ void EngineLoop::ApplySceneLoad() {
   Trace::Emit("scene_loaded", {{"index", sm.ActiveSceneIndex()}, {"name", sm.ActiveSceneName()}});
 }
 
-void EngineLoop::RunFrame(float unscaledDelta) {
-  Time::BeginFrame(unscaledDelta);
+void EngineLoop::RunFrame(double unscaledDelta) {
+  Time::BeginFrame(static_cast<float>(unscaledDelta));
   runTime_ += unscaledDelta;
   Trace::SetStamp(Time::FrameCount(), runTime_);
 

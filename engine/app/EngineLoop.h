@@ -33,7 +33,7 @@ class EngineLoop {
 
   // One frame: input, physics, Start, Update, routines, tweens, LateUpdate, cameras, draw,
   // then destruction and scene loading.
-  void RunFrame(float unscaledDelta);
+  void RunFrame(double unscaledDelta);
 
   Scene& GetScene() { return scene_; }
   // Seconds of unscaled time since the run began; input scripts and traces use it.

@@ -1,0 +1,22 @@
+// Points where the game plugs into the drivers without the engine knowing the game.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "engine/app/InputScript.h"
+
+namespace rw {
+
+struct RunHooks {
+  // Adds the game's fields to the trace's closing "end" event.
+  static inline std::function<void(nlohmann::json& fields)> endFields;
+  // Presses a named interface button (input scripts' {"press": NAME}); false if there is none.
+  static inline std::function<bool(const std::string& name)> pressButton;
+  // Scripted pointer events (down, move, up) for the input module.
+  static inline std::function<void(const ScriptEvent& ev)> pointer;
+};
+
+}  // namespace rw

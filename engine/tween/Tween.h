@@ -11,6 +11,7 @@
 
 #include <glm/glm.hpp>
 
+#include "engine/core/Object.h"
 #include "engine/tween/Ease.h"
 #include "engine/tween/InlineFunction.h"
 
@@ -54,6 +55,11 @@ class Tween {
   // The object the tween animates: `key` groups tweens for KillTarget/CompleteTarget and `alive`
   // says whether it still exists. Once it reports false the tween dies without touching it.
   Tween& SetTarget(const void* key, TweenAliveCheck alive = {});
+  // A scene object, transform or component: the tween dies with it.
+  Tween& SetTarget(const Object& target) {
+    return SetTarget(TargetKey(target), [token = target.Token()] { return token->alive; });
+  }
+  static const void* TargetKey(const Object& target) { return static_cast<const void*>(&target); }
 
   // Ends the tween now; with `complete` it first jumps to the end and runs its callbacks.
   void Kill(bool complete = false);
@@ -125,6 +131,12 @@ class TweenManager {
   // Every running tween or sequence whose target key is `key`. Returns how many were affected.
   int KillTarget(const void* key, bool complete = false);
   int CompleteTarget(const void* key, bool withCallbacks = true);
+  int KillTarget(const Object& target, bool complete = false) {
+    return KillTarget(Tween::TargetKey(target), complete);
+  }
+  int CompleteTarget(const Object& target, bool withCallbacks = true) {
+    return CompleteTarget(Tween::TargetKey(target), withCallbacks);
+  }
   void KillAll();
 
   // Running top-level tweens and sequences (not counting tweens inside sequences).

@@ -1,0 +1,257 @@
+// The primary pointer and the "Mouse X" axis, fed by mouse, touch, gamepad and input scripts.
+#include "engine/input/Input.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+
+#include "engine/content/ContentError.h"
+
+namespace rw {
+
+namespace {
+
+struct FrameState {
+  bool pressed = false;
+  bool released = false;
+  bool held = false;
+  glm::vec2 position{Input::kReferenceWidth * 0.5f, Input::kReferenceHeight * 0.5f};
+  float deltaX = 0.f;
+};
+
+// The one input state of the process, as the devices deliver it.
+struct State {
+  FrameState pending;  // what has arrived since the last BeginFrame
+  FrameState current;  // what this frame reads
+  Input::Source owner = Input::Source::Script;
+  float stickX = 0.f;
+  int dpad = 0;
+  float padAxis = 0.f;
+  long long finger = -1;
+  bool fingerDown = false;
+  bool dpadLeft = false;
+  bool dpadRight = false;
+};
+
+State gState;
+glm::ivec2 gWindow{1080, 1920};
+InputSettings gSettings;
+
+}  // namespace
+
+bool Input::PointerPressed() {
+  return gState.current.pressed;
+}
+bool Input::PointerReleased() {
+  return gState.current.released;
+}
+bool Input::PointerHeld() {
+  return gState.current.held;
+}
+glm::vec2 Input::PointerPosition() {
+  return gState.current.position;
+}
+float Input::PointerDeltaX() {
+  return gState.current.deltaX;
+}
+const Input::Settings& Input::GetSettings() {
+  return gSettings;
+}
+void Input::SetSettings(const Settings& s) {
+  gSettings = s;
+}
+
+void Input::BeginFrame() {
+  gState.current = gState.pending;
+  gState.pending.pressed = false;
+  gState.pending.released = false;
+  gState.pending.deltaX = 0.f;
+  const float stick = std::abs(gState.stickX) < gSettings.gamepadDeadZone ? 0.f : gState.stickX;
+  gState.padAxis =
+      std::clamp(stick + static_cast<float>(gState.dpad), -1.f, 1.f) * gSettings.gamepadMouseX;
+}
+
+void Input::FeedPointer(PointerEvent event, float x, float y, Source source) {
+  const glm::vec2 at(x, y);
+  FrameState& s = gState.pending;
+  switch (event) {
+    case PointerEvent::Down:
+      if (s.held) return;
+      s.held = true;
+      s.pressed = true;
+      gState.owner = source;
+      s.position = at;  // a touch lands anywhere: the jump is no movement
+      break;
+    case PointerEvent::Move:
+      if (s.held && source != gState.owner) return;
+      s.deltaX += at.x - s.position.x;
+      s.position = at;
+      break;
+    case PointerEvent::Up:
+      if (!s.held || source != gState.owner) return;
+      s.deltaX += at.x - s.position.x;
+      s.position = at;
+      s.held = false;
+      s.released = true;
+      break;
+  }
+}
+
+void Input::SetWindowSize(int width, int height) {
+  gWindow = {std::max(width, 1), std::max(height, 1)};
+}
+
+glm::vec2 Input::WindowToReference(glm::vec2 p) {
+  const glm::vec2 win(gWindow);
+  const float scale = std::min(win.x / kReferenceWidth, win.y / kReferenceHeight);
+  const glm::vec2 offset = (win - glm::vec2(kReferenceWidth, kReferenceHeight) * scale) * 0.5f;
+  return (p - offset) / scale;
+}
+
+void Input::FeedWindowPointer(PointerEvent event, float x, float y, Source source) {
+  const glm::vec2 r = WindowToReference({x, y});
+  FeedPointer(event, r.x, r.y, source);
+}
+
+void Input::SetGamepadStick(float x) {
+  gState.stickX = std::clamp(x, -1.f, 1.f);
+}
+void Input::SetGamepadDpad(int direction) {
+  gState.dpad = std::clamp(direction, -1, 1);
+}
+
+void Input::HandleSdlEvent(const SDL_Event& e) {
+  switch (e.type) {
+    case SDL_WINDOWEVENT:
+      if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+          e.window.event == SDL_WINDOWEVENT_RESIZED)
+        SetWindowSize(e.window.data1, e.window.data2);
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+      // Touches arrive on their own; SDL's mouse copies of them would press twice.
+      if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+      FeedWindowPointer(e.type == SDL_MOUSEBUTTONDOWN ? PointerEvent::Down : PointerEvent::Up,
+                        static_cast<float>(e.button.x), static_cast<float>(e.button.y),
+                        Source::Mouse);
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+      FeedWindowPointer(PointerEvent::Move, static_cast<float>(e.motion.x),
+                        static_cast<float>(e.motion.y), Source::Mouse);
+      break;
+    case SDL_FINGERDOWN:
+    case SDL_FINGERMOTION:
+    case SDL_FINGERUP: {
+      const long long id = static_cast<long long>(e.tfinger.fingerId);
+      if (e.type == SDL_FINGERDOWN) {
+        if (gState.fingerDown) break;
+        gState.fingerDown = true;
+        gState.finger = id;
+      } else if (!gState.fingerDown || id != gState.finger) {
+        break;
+      }
+      const PointerEvent ev = e.type == SDL_FINGERDOWN ? PointerEvent::Down
+                              : e.type == SDL_FINGERUP ? PointerEvent::Up
+                                                       : PointerEvent::Move;
+      if (e.type == SDL_FINGERUP) gState.fingerDown = false;
+      // Finger coordinates are fractions of the window.
+      FeedWindowPointer(ev, e.tfinger.x * static_cast<float>(gWindow.x),
+                        e.tfinger.y * static_cast<float>(gWindow.y), Source::Touch);
+      break;
+    }
+    case SDL_CONTROLLERDEVICEADDED:
+      SDL_GameControllerOpen(e.cdevice.which);
+      break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+      if (SDL_GameController* pad = SDL_GameControllerFromInstanceID(e.cdevice.which))
+        SDL_GameControllerClose(pad);
+      gState.stickX = 0.f;
+      gState.dpad = 0;
+      gState.dpadLeft = gState.dpadRight = false;
+      if (gState.pending.held && gState.owner == Source::Gamepad)
+        FeedPointer(PointerEvent::Up, gState.pending.position.x, gState.pending.position.y,
+                    Source::Gamepad);
+      break;
+    case SDL_CONTROLLERAXISMOTION:
+      if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+        SetGamepadStick(static_cast<float>(e.caxis.value) / 32767.f);
+      break;
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+      const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
+      switch (e.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_A:
+          FeedPointer(down ? PointerEvent::Down : PointerEvent::Up, gState.pending.position.x,
+                      gState.pending.position.y, Source::Gamepad);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+          gState.dpadLeft = down;
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+          gState.dpadRight = down;
+          break;
+        default:
+          break;
+      }
+      SetGamepadDpad((gState.dpadRight ? 1 : 0) - (gState.dpadLeft ? 1 : 0));
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+float Input::GetAxis(std::string_view name) {
+  if (name == "Mouse X")
+    return gState.current.deltaX * gSettings.mouseXSensitivity + gState.padAxis;
+  return 0.f;
+}
+
+void Input::LoadSettings(const nlohmann::json& doc, const std::string& file) {
+  if (!doc.is_object()) throw ContentError(file, "", "expected an object");
+  Settings next = gSettings;
+  for (const auto& [key, value] : doc.items()) {
+    if (key != "axes") throw ContentError(file, "/" + key, "unknown field");
+    if (!value.is_object()) throw ContentError(file, "/axes", "expected an object of axes");
+    for (const auto& [axis, fields] : value.items()) {
+      const std::string where = "/axes/" + axis;
+      if (axis != "Mouse X") throw ContentError(file, where, "unknown axis");
+      if (!fields.is_object()) throw ContentError(file, where, "expected an object");
+      const std::pair<const char*, float*> known[] = {{"sensitivity", &next.mouseXSensitivity},
+                                                      {"gamepad", &next.gamepadMouseX},
+                                                      {"deadZone", &next.gamepadDeadZone}};
+      for (const auto& [field, v] : fields.items()) {
+        float* slot = nullptr;
+        for (const auto& [n, p] : known)
+          if (field == n) slot = p;
+        if (!slot) throw ContentError(file, where + "/" + field, "unknown field");
+        if (!v.is_number()) throw ContentError(file, where + "/" + field, "expected a number");
+        *slot = v.get<float>();
+      }
+    }
+  }
+  if (next.gamepadDeadZone < 0.f || next.gamepadDeadZone >= 1.f)
+    throw ContentError(file, "/axes/Mouse X/deadZone", "expected a number from 0 up to 1");
+  gSettings = next;
+}
+
+void Input::LoadSettingsFile(const std::string& path) {
+  std::ifstream in(path);
+  if (!in) throw ContentError(path, "", "cannot open the file");
+  nlohmann::json doc;
+  try {
+    doc = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error& e) {
+    throw ContentError(path, "", std::string("not valid JSON: ") + e.what());
+  }
+  LoadSettings(doc, path);
+}
+
+void Input::Reset() {
+  gState = State{};
+}
+
+}  // namespace rw

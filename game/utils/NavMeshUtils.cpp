@@ -4,6 +4,7 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 
 namespace rw::game {
 
@@ -19,6 +20,15 @@ glm::vec3 InsideUnitSphere() {
 }
 
 }  // namespace
+
+bool NavMeshUtils::RandomPoint(glm::vec3 center, float range, glm::vec3& result) {
+  return RandomPoint(center, range, result, [](glm::vec3 point, float maxDistance, glm::vec3& hit) {
+    NavMeshHit sample;
+    if (!NavMesh::SamplePosition(point, sample, maxDistance, NavMesh::kAllAreas)) return false;
+    hit = sample.position;
+    return true;
+  });
+}
 
 bool NavMeshUtils::RandomPoint(glm::vec3 center, float range, glm::vec3& result,
                                const NearestPoint& nearest) {

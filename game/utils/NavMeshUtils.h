@@ -15,8 +15,10 @@ class NavMeshUtils {
   static constexpr int kAttempts = 30;
   static constexpr float kSnapDistance = 1.0f;
 
-  // Tries up to 30 random points within `range` of `center`, each snapped to the mesh within a
-  // distance of 1. On failure result is the origin.
+  // Tries up to 30 random points within `range` of `center`, each snapped to the running scene's
+  // navigation mesh within a distance of 1, over all areas. On failure result is the origin.
+  static bool RandomPoint(glm::vec3 center, float range, glm::vec3& result);
+  // The same over any nearest-point query.
   static bool RandomPoint(glm::vec3 center, float range, glm::vec3& result,
                           const NearestPoint& nearest);
 };

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "engine/content/ContentError.h"
+#include "engine/content/Fields.h"
+
 namespace rw {
 namespace {
 
@@ -141,6 +144,38 @@ TEST(AnimationCurveJson, BadInputNamesThePlaceAndKeepsTheOldCurve) {
     }
     EXPECT_EQ(curve, Rise()) << c.text;
   }
+}
+
+// A curve as a component field: the content layer reads it through its JSON form and reports
+// faults at the curve's place in the file.
+struct CurveHolder {
+  AnimationCurve curve;
+  float duration = 1.0f;
+  void Reflect(Fields& f) {
+    f("curve", curve);
+    f("duration", duration);
+  }
+};
+
+TEST(AnimationCurveJson, LoadsAsAnAuthoredField) {
+  LoadContext ctx;
+  ctx.file = "content/fx.json";
+  CurveHolder holder;
+  ReadRecord(nlohmann::json::parse(R"({"curve": {"keys": [{"t": 0, "v": 0, "out": 1},
+                                                          {"t": 2, "v": 4}]}})"),
+             holder, "/objects/0/components/1", ctx);
+  EXPECT_FLOAT_EQ(holder.curve.Evaluate(1.0f), 2.25f);
+
+  try {
+    ReadRecord(nlohmann::json::parse(R"({"curve": {"keys": [{"t": 0, "v": 0}, {"t": "x"}]}})"),
+               holder, "/objects/0/components/1", ctx);
+    ADD_FAILURE() << "accepted a bad key";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.File(), "content/fx.json");
+    EXPECT_EQ(e.Pointer(), "/objects/0/components/1/curve");
+    EXPECT_NE(e.Message().find("/keys/1/t"), std::string::npos) << e.what();
+  }
+  EXPECT_FLOAT_EQ(holder.curve.Evaluate(1.0f), 2.25f);
 }
 
 }  // namespace

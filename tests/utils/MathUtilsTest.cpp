@@ -12,6 +12,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/nav/NavMesh.h"
 #include "game/utils/Bezier.h"
 #include "game/utils/ColliderUtils.h"
 #include "game/utils/LayerMaskUtils.h"
@@ -282,6 +283,27 @@ TEST(NavMeshUtils, SnapsARandomCandidateOrGivesUpAfterThirtyTries) {
   result = glm::vec3(1);
   EXPECT_FALSE(NavMeshUtils::RandomPoint(center, range, result, nullptr));
   EXPECT_EQ(result, glm::vec3(0));
+}
+
+TEST(NavMeshUtils, FindsPointsOnTheSceneMeshAndNoneFarFromIt) {
+  rw::Random::Seed(8);
+  NavMesh mesh;
+  const NavBox floor{{0, 0, 0}, {10, 1, 10}, 0};  // walkable top at y = 0.5
+  std::string error;
+  ASSERT_TRUE(mesh.BuildFromBoxes(std::span(&floor, 1), NavBuildSettings{}, &error)) << error;
+  NavMesh::SetCurrent(&mesh);
+  glm::vec3 result(0);
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(NavMeshUtils::RandomPoint({1, 0.5f, -1}, 3, result));
+    EXPECT_NEAR(result.y, 0.5f, 0.25f);
+    EXPECT_LE(std::abs(result.x), 5.0f);
+    EXPECT_LE(std::abs(result.z), 5.0f);
+  }
+  result = glm::vec3(3);
+  EXPECT_FALSE(NavMeshUtils::RandomPoint({100, 0, 100}, 2, result));
+  EXPECT_EQ(result, glm::vec3(0));
+  NavMesh::SetCurrent(nullptr);
+  EXPECT_FALSE(NavMeshUtils::RandomPoint({1, 0.5f, -1}, 3, result));
 }
 
 TEST(ColliderUtils, RandomPointFillsTheBoxFaceToFace) {

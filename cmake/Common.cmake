@@ -1,6 +1,7 @@
 # Shared compile settings and the small helpers every module's CMakeLists uses.
 
-set(RW_WARNINGS -Wall -Wextra)
+# -Wrestrict gives false positives inside libstdc++'s string code at -O2 on g++ 12.
+set(RW_WARNINGS -Wall -Wextra -Wno-restrict)
 if(RW_WERROR)
   list(APPEND RW_WARNINGS -Werror)
 endif()
@@ -10,24 +11,20 @@ if(RW_SANITIZE)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
-# Our own libraries register component types and systems from static initialisers, so they are
-# linked whole. Every link of an rw_* library goes through here to keep that consistent.
+# Our own libraries register component types and systems from static initialisers. They are
+# shared libraries, so every registration runs when the program loads.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+add_link_options(-Wl,--no-as-needed)
+set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib/rungway")
 function(rw_wrap_deps out)
-  set(result "")
-  foreach(d ${ARGN})
-    if(d MATCHES "^rw_")
-      list(APPEND result "$<LINK_LIBRARY:WHOLE_ARCHIVE,${d}>")
-    else()
-      list(APPEND result ${d})
-    endif()
-  endforeach()
-  set(${out} ${result} PARENT_SCOPE)
+  set(${out} ${ARGN} PARENT_SCOPE)
 endfunction()
 
-# rw_module(NAME SOURCES... DEPS ...): a static library for one engine or game module.
+# rw_module(NAME SOURCES... DEPS ...): a library for one engine or game module.
 function(rw_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} STATIC ${M_SOURCES})
+  add_library(${name} SHARED ${M_SOURCES})
+  install(TARGETS ${name} LIBRARY DESTINATION lib/rungway)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_compile_options(${name} PRIVATE ${RW_WARNINGS})
   rw_wrap_deps(deps ${M_DEPS})
@@ -59,6 +56,8 @@ function(rw_bench name)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
   rw_wrap_deps(deps ${B_DEPS})
   target_link_libraries(${name} PRIVATE ${deps} benchmark::benchmark)
+  # The allocation counter replaces operator new with malloc/free on purpose.
+  target_compile_options(${name} PRIVATE -Wno-mismatched-new-delete)
   target_compile_definitions(${name} PRIVATE RW_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 endfunction()
 

@@ -9,6 +9,7 @@
 #include <AL/al.h>
 #include <AL/alext.h>
 #include <SDL.h>
+#include <spdlog/spdlog.h>
 
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
@@ -131,8 +132,14 @@ void AudioClip::LoadAudioData() {
   loaded_ = true;
 }
 
-void AudioClip::RequireLoaded() {
-  if (!loaded_) LoadAudioData();
+void AudioClip::RequireLoaded() const {
+  if (loaded_ || failed_) return;
+  try {
+    const_cast<AudioClip*>(this)->LoadAudioData();
+  } catch (const AudioError& e) {
+    failed_ = true;
+    spdlog::error("{}", e.what());
+  }
 }
 
 int AudioClip::Samples() {
@@ -183,6 +190,7 @@ unsigned AudioClip::Buffer() {
   if (!AudioDevice::HasOpenAL()) return 0;
   if (buffer_ != 0 && bufferDevice_ == AudioDevice::Generation()) return buffer_;
   RequireLoaded();
+  if (!loaded_ || data_.empty()) return 0;
   ALenum format = 0;
   if (format_ == SampleFormat::Float32) {
     if (!alIsExtensionPresent("AL_EXT_FLOAT32")) return 0;

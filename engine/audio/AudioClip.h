@@ -36,7 +36,8 @@ class AudioClip {
   void LoadAudioData();
   bool IsLoaded() const { return loaded_; }
 
-  // These load the data first when needed.
+  // These load the data first when needed. A clip whose file cannot be read logs the error once
+  // and then reads as empty (no samples), so playing it is silent rather than fatal.
   int Samples();  // sample frames per channel
   int Frequency();
   int Channels();
@@ -54,11 +55,12 @@ class AudioClip {
 
  private:
   AudioClip() = default;
-  void RequireLoaded();
+  void RequireLoaded() const;
 
   std::string name_;
   std::filesystem::path path_;
   bool loaded_ = false;
+  mutable bool failed_ = false;
   int samples_ = 0;
   int frequency_ = 0;
   int channels_ = 0;

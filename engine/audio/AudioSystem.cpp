@@ -1,0 +1,33 @@
+// The audio step of the frame loop.
+#include "engine/audio/AudioSystem.h"
+
+#include "engine/audio/AudioSource.h"
+#include "engine/audio/DelayedCalls.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace rw {
+
+AudioSystem::AudioSystem(AudioDevice::Mode mode, int loopbackFrequency) {
+  AudioDevice::Open(mode, loopbackFrequency);
+}
+
+AudioSystem::~AudioSystem() {
+  AudioDevice::Close();
+}
+
+void AudioSystem::Input() {
+  Step(Time::UnscaledDeltaTime(), Time::DeltaTime());
+}
+
+void AudioSystem::Step(float unscaledDt, float scaledDt) {
+  if (Scene* scene = Scene::Current()) {
+    for (AudioSource* source : scene->FindAll<AudioSource>(true)) {
+      if (source->IsPlaying()) source->SyncPosition();
+    }
+  }
+  AudioDevice::Advance(unscaledDt);
+  DelayedCalls::AdvanceAll(scaledDt);
+}
+
+}  // namespace rw

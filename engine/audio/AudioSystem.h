@@ -1,0 +1,28 @@
+// The frame loop's audio step: opens the output, moves sources with their objects, advances
+// every playback's clock and delivers delayed calls.
+#pragma once
+
+#include "engine/audio/AudioDevice.h"
+#include "engine/core/System.h"
+
+namespace rw {
+
+class AudioSystem : public EngineSystem {
+ public:
+  // Opens the output (Default falls back to silent software state without a sound card).
+  explicit AudioSystem(AudioDevice::Mode mode = AudioDevice::Mode::Default,
+                       int loopbackFrequency = 44100);
+  ~AudioSystem() override;
+
+  // At the start of each frame: the time that passed since the last one is played out before
+  // the components' Update sees the sources.
+  void Input() override;
+
+  // One step: sources follow their objects, clocks advance by real time, then delayed calls
+  // that fell due in game time run.
+  void Step(float unscaledDt, float scaledDt);
+
+  static void SetMuted(bool muted) { AudioDevice::SetMuted(muted); }
+};
+
+}  // namespace rw

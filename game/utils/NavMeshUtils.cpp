@@ -4,9 +4,12 @@
 #include <glm/geometric.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Registry.h"
 #include "engine/nav/NavMesh.h"
 
 namespace rw::game {
+
+RW_REGISTER_COMPONENT_AS(NavMeshUtils, "NavMeshUtils");
 
 namespace {
 

@@ -5,9 +5,12 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Component.h"
+
 namespace rw::game {
 
-class NavMeshUtils {
+// A component only so content may carry it; it has no state and its operations are static.
+class NavMeshUtils : public Component {
  public:
   // The nearest mesh point within maxDistance of a point, as the navigation mesh answers it.
   using NearestPoint = std::function<bool(glm::vec3 point, float maxDistance, glm::vec3& hit)>;

@@ -6,7 +6,11 @@
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
+#include "engine/core/Registry.h"
+
 namespace rw::game {
+
+RW_REGISTER_COMPONENT_AS(ProjectileUtils, "ProjectileUtils");
 
 namespace {
 

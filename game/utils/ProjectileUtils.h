@@ -3,11 +3,14 @@
 
 #include <glm/vec3.hpp>
 
+#include "engine/core/Component.h"
+
 namespace rw::game {
 
 // Angles are elevations in degrees above the horizontal. The overloads without gravity use the
 // physics world's gravity.
-class ProjectileUtils {
+// A component only so content may carry it; it has no state and its operations are static.
+class ProjectileUtils : public Component {
  public:
   static glm::vec3 GetVelocity(glm::vec3 start, glm::vec3 end, float angle);
   static glm::vec3 GetVelocity(glm::vec3 start, glm::vec3 end, float angle, float gravityY);

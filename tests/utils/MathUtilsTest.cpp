@@ -12,6 +12,7 @@
 #include <glm/gtx/quaternion.hpp>
 
 #include "engine/core/Random.h"
+#include "engine/core/Registry.h"
 #include "engine/nav/NavMesh.h"
 #include "game/utils/Bezier.h"
 #include "game/utils/ColliderUtils.h"
@@ -304,6 +305,13 @@ TEST(NavMeshUtils, FindsPointsOnTheSceneMeshAndNoneFarFromIt) {
   EXPECT_EQ(result, glm::vec3(0));
   NavMesh::SetCurrent(nullptr);
   EXPECT_FALSE(NavMeshUtils::RandomPoint({1, 0.5f, -1}, 3, result));
+}
+
+TEST(UtilityComponents, CanBeCarriedByContent) {
+  for (const char* name : {"Bezier", "NavMeshUtils", "ProjectileUtils"}) {
+    EXPECT_NE(ComponentRegistry::Create(name), nullptr) << name;
+  }
+  EXPECT_NE(dynamic_cast<Bezier*>(ComponentRegistry::Create("Bezier").get()), nullptr);
 }
 
 TEST(ColliderUtils, RandomPointFillsTheBoxFaceToFace) {

@@ -8,6 +8,9 @@
 
 namespace rw {
 
+// After physics and tweens, before drawing; its work happens at the input stage.
+RW_REGISTER_SYSTEM(AudioSystem, 300);
+
 AudioSystem::AudioSystem(AudioDevice::Mode mode, int loopbackFrequency) {
   AudioDevice::Open(mode, loopbackFrequency);
 }

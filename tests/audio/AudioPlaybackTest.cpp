@@ -1,5 +1,6 @@
 // Playback through the loopback device: gains, pitch, delays, start samples, loops, muting.
 #include <cmath>
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,23 @@ TEST(PlaybackWithoutSound, DefaultDeviceRunsOnTheNullDriver) {
   p.Play();
   AudioDevice::Advance(0.1f);
   EXPECT_TRUE(p.IsPlaying());
+  AudioDevice::Advance(0.11f);
+  EXPECT_FALSE(p.IsPlaying());
+  AudioDevice::Close();
+}
+
+// Run by its own ctest entry with an OpenAL driver list that names no real driver, which is how
+// a machine without a sound card looks: the device falls back to software state.
+TEST(PlaybackWithoutSound, NoSoundCardFallsBackToSoftware) {
+  if (!std::getenv("RW_AUDIO_EXPECT_NO_DEVICE")) GTEST_SKIP() << "needs the no-device environment";
+  EXPECT_EQ(AudioDevice::Open(), AudioDevice::Mode::Software);
+  EXPECT_FALSE(AudioDevice::HasOpenAL());
+  AudioPlayback p;
+  p.SetClip(Tone(0.2f));
+  p.Play();
+  AudioDevice::Advance(0.1f);
+  EXPECT_TRUE(p.IsPlaying());
+  EXPECT_NEAR(p.Time(), 0.1f, 1e-3f);
   AudioDevice::Advance(0.11f);
   EXPECT_FALSE(p.IsPlaying());
   AudioDevice::Close();

@@ -1,0 +1,120 @@
+// TweenPosition: no change guard, activation on every command, and the snap when inactive.
+#include "game/tween/TweenPosition.h"
+
+#include "engine/core/Registry.h"
+#include "game/tween/TweenCommon.h"
+
+namespace rw::game {
+
+void TweenPosition::Start() {
+  if (ignoreStartState) return;
+  state = startState;
+  SetValue(startState ? valueIn : valueOut);
+}
+
+RectTransform* TweenPosition::Rect() {
+  if (!rectTransform) rectTransform.Reset(Owner().GetRectTransform());
+  return rectTransform.Get();
+}
+
+void TweenPosition::SetValue(glm::vec3 v) {
+  curValue = v;
+  if (RectTransform* rect = Rect()) {
+    glm::vec2 p = rect->anchoredPosition;
+    WriteAxes<2>(p, glm::vec2(v), {x, y}, relative, [this] { return glm::vec2(OriginPos()); });
+    rect->anchoredPosition = p;
+    return;
+  }
+  Transform& t = GetTransform();
+  glm::vec3 p = t.LocalPosition();
+  WriteAxes<3>(p, v, {x, y, z}, relative, [this] { return OriginPos(); });
+  t.SetLocalPosition(p);
+}
+
+glm::vec3 TweenPosition::OriginPos() {
+  if (!originPosSetted) {
+    if (RectTransform* rect = rectTransform.Get())
+      originPos = glm::vec3(rect->anchoredPosition, 0.0f);
+    else
+      originPos = GetTransform().LocalPosition();
+    originPosSetted = true;
+  }
+  return originPos;
+}
+
+void TweenPosition::SetState(bool value) {
+  state = value;
+  if (activeWhenIn) {
+    Owner().SetActive(true);
+  } else if (!Owner().ActiveInHierarchy()) {
+    ForceSetState(value);  // an earlier tween is left running
+    return;
+  }
+  tween.Kill();
+  TweenPlan plan;
+  plan.ignoreTimeScale = ignoreTimeScale;
+  plan.duration = value ? timeIn : timeOut;
+  plan.ease = value ? easeIn : easeOut;
+  plan.delay = value ? delayIn : delayOut;
+  auto set = [this](glm::vec3 v) { SetValue(v); };
+  if (value)
+    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
+  else
+    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+}
+
+void TweenPosition::In() {
+  if (state) return;
+  SetValue(valueOut);
+  SetState(true);
+}
+
+void TweenPosition::Out() {
+  if (!state) return;
+  SetValue(valueIn);
+  SetState(false);
+}
+
+void TweenPosition::ForceSetState(bool s) {
+  state = s;
+  SetValue(s ? valueIn : valueOut);
+}
+
+void TweenPosition::ForceIn() {
+  ForceSetState(false);
+  In();
+}
+
+void TweenPosition::ForceOut() {
+  ForceSetState(true);
+  Out();
+}
+
+void TweenPosition::OnInComplete() {
+  state = true;
+  onInComplete.Invoke();
+  if (triggerOutWhenInComplete) Out();
+}
+
+void TweenPosition::OnOutComplete() {
+  state = false;
+  onOutComplete.Invoke();
+  if (destroyWhenOut) DestroyOwner(*this);
+  if (disactiveWhenOut) Owner().SetActive(false);
+}
+
+void TweenPosition::Reflect(Fields& f) {
+  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
+  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  f("startState", startState)("activeWhenIn", activeWhenIn);
+  f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
+  f("x", x)("y", y)("z", z)("relative", relative)("ignoreTimeScale", ignoreTimeScale);
+  f("ignoreStartState", ignoreStartState)("triggerOutWhenInComplete", triggerOutWhenInComplete);
+  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+}
+
+void TweenPosition::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+
+RW_REGISTER_COMPONENT(TweenPosition);
+
+}  // namespace rw::game

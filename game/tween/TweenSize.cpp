@@ -1,0 +1,109 @@
+// TweenSize: the rectangle's size, with a start-state step that any earlier command cancels.
+#include "game/tween/TweenSize.h"
+
+#include "engine/core/Registry.h"
+#include "game/tween/TweenCommon.h"
+
+namespace rw::game {
+
+void TweenSize::Start() {
+  if (ignoreStartState) return;
+  state = startState;
+  SetValue(glm::vec3(startState ? valueIn : valueOut, 0.0f));
+}
+
+RectTransform* TweenSize::Rect() {
+  if (!rectTransform) rectTransform.Reset(Owner().GetRectTransform());
+  return rectTransform.Get();
+}
+
+void TweenSize::SetValue(glm::vec3 v) {
+  curValue = glm::vec2(v);
+  RectTransform* rect = Rect();
+  if (!rect) return;
+  glm::vec2 s = rect->sizeDelta;
+  WriteAxes<2>(s, glm::vec2(v), {x, y}, relative, [this] { return glm::vec2(OriginValue()); });
+  rect->sizeDelta = s;
+}
+
+glm::vec3 TweenSize::OriginValue() {
+  if (!originValueSet) {
+    if (RectTransform* rect = Rect()) originValue = glm::vec3(rect->sizeDelta, 0.0f);
+    originValueSet = true;
+  }
+  return originValue;
+}
+
+void TweenSize::SetState(bool value) {
+  ignoreStartState = true;
+  if (value == state) return;
+  if (activeWhenIn) Owner().SetActive(true);
+  state = value;
+  tween.Kill();
+  TweenPlan plan;
+  plan.ignoreTimeScale = ignoreTimeScale;
+  plan.duration = value ? timeIn : timeOut;
+  plan.ease = value ? easeIn : easeOut;
+  plan.delay = value ? delayIn : delayOut;
+  auto set = [this](glm::vec2 v) { SetValue(glm::vec3(v, 0.0f)); };
+  if (value)
+    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
+  else
+    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+}
+
+void TweenSize::In() {
+  if (state) return;
+  SetValue(glm::vec3(valueOut, 0.0f));
+  SetState(true);
+}
+
+void TweenSize::Out() {
+  if (!state) return;
+  SetValue(glm::vec3(valueIn, 0.0f));
+  SetState(false);
+}
+
+void TweenSize::ForceSetState(bool s) {
+  state = s;
+  SetValue(glm::vec3(s ? valueIn : valueOut, 0.0f));
+}
+
+void TweenSize::ForceIn() {
+  ForceSetState(false);
+  In();
+}
+
+void TweenSize::ForceOut() {
+  ForceSetState(true);
+  Out();
+}
+
+void TweenSize::OnInComplete() {
+  state = true;
+  onInComplete.Invoke();
+  if (triggerOutWhenInComplete) Out();
+}
+
+void TweenSize::OnOutComplete() {
+  state = false;
+  onOutComplete.Invoke();
+  if (destroyWhenOut) DestroyOwner(*this);
+  if (disactiveWhenOut) Owner().SetActive(false);
+}
+
+void TweenSize::Reflect(Fields& f) {
+  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
+  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  f("startState", startState)("activeWhenIn", activeWhenIn);
+  f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
+  f("x", x)("y", y)("relative", relative)("ignoreTimeScale", ignoreTimeScale);
+  f("triggerOutWhenInComplete", triggerOutWhenInComplete);
+  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+}
+
+void TweenSize::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+
+RW_REGISTER_COMPONENT(TweenSize);
+
+}  // namespace rw::game

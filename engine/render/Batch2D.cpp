@@ -40,7 +40,7 @@ void Batch2D::Begin(int width, int height, int viewportX, int viewportY) {
 }
 
 void Batch2D::AddQuad(Texture* texture, const glm::vec2 c[4], const glm::vec2 uv[4],
-                      const Color& color) {
+                      const glm::vec4& color) {
   if (!texture) texture = &Texture::White();
   bool clipped = !clips_.empty();
   Rect2D clip = clipped ? clips_.back() : Rect2D{};
@@ -57,11 +57,12 @@ void Batch2D::AddQuad(Texture* texture, const glm::vec2 c[4], const glm::vec2 uv
   ++quads_;
 }
 
-void Batch2D::DrawRect(const Rect2D& r, const Color& color) {
+void Batch2D::DrawRect(const Rect2D& r, const glm::vec4& color) {
   DrawTexture(nullptr, r, color);
 }
 
-void Batch2D::DrawTexture(Texture* texture, const Rect2D& r, const Color& color, const Rect2D& uv) {
+void Batch2D::DrawTexture(Texture* texture, const Rect2D& r, const glm::vec4& color,
+                          const Rect2D& uv) {
   glm::vec2 corners[4] = {{r.x, r.y}, {r.Right(), r.y}, {r.Right(), r.Bottom()}, {r.x, r.Bottom()}};
   glm::vec2 uvs[4] = {
       {uv.x, uv.y}, {uv.Right(), uv.y}, {uv.Right(), uv.Bottom()}, {uv.x, uv.Bottom()}};
@@ -69,12 +70,12 @@ void Batch2D::DrawTexture(Texture* texture, const Rect2D& r, const Color& color,
 }
 
 void Batch2D::DrawQuad(Texture* texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
-                       const Color& color) {
+                       const glm::vec4& color) {
   AddQuad(texture, corners, uvs, color);
 }
 
 void Batch2D::DrawText(Font& font, const TextLayoutResult& layout, glm::vec2 origin,
-                       const Color& tint, float scale) {
+                       const glm::vec4& tint, float scale) {
   for (const GlyphQuad& q : layout.quads) {
     glm::vec2 p = origin + q.position * scale;
     glm::vec2 s = q.size * scale;

@@ -5,7 +5,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/render/Color.h"
+#include <glm/vec4.hpp>
 #include "engine/render/GL.h"
 
 namespace rw {
@@ -32,15 +32,15 @@ class Batch2D {
 
   // viewportX/Y place the target inside the framebuffer (bottom-left origin, in pixels).
   void Begin(int width, int height, int viewportX = 0, int viewportY = 0);
-  void DrawRect(const Rect2D& rect, const Color& color);
+  void DrawRect(const Rect2D& rect, const glm::vec4& color);
   // uv is a rectangle in texture space with v = 0 at the top of the image.
-  void DrawTexture(Texture* texture, const Rect2D& rect, const Color& color,
+  void DrawTexture(Texture* texture, const Rect2D& rect, const glm::vec4& color,
                    const Rect2D& uv = {0, 0, 1, 1});
   // A free quad: corners and uvs in order top-left, top-right, bottom-right, bottom-left.
   void DrawQuad(Texture* texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
-                const Color& color);
+                const glm::vec4& color);
   // Draws a laid-out text whose layout origin lands at origin; scale maps layout units to pixels.
-  void DrawText(Font& font, const TextLayoutResult& layout, glm::vec2 origin, const Color& tint,
+  void DrawText(Font& font, const TextLayoutResult& layout, glm::vec2 origin, const glm::vec4& tint,
                 float scale = 1.0f);
 
   // Clip rectangles nest: each one is intersected with the one around it.
@@ -56,7 +56,7 @@ class Batch2D {
   struct Vertex {
     glm::vec2 position;
     glm::vec2 uv;
-    Color color;
+    glm::vec4 color;
   };
   struct Command {
     Texture* texture;
@@ -66,7 +66,7 @@ class Batch2D {
     int count;
   };
   void AddQuad(Texture* texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
-               const Color& color);
+               const glm::vec4& color);
 
   std::vector<Vertex> vertices_;
   std::vector<Command> commands_;

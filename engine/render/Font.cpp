@@ -203,7 +203,7 @@ namespace {
 struct Item {
   uint32_t cp;
   float scale;
-  Color color;
+  glm::vec4 color;
 };
 
 struct Line {
@@ -216,7 +216,7 @@ struct Line {
 // Parses a tag starting at text[i] == '<'. On success updates the style stacks, moves i past
 // the '>' and returns true; an unknown or malformed tag is left as literal text.
 bool ParseTag(std::string_view text, size_t& i, float baseSize, std::vector<float>& sizes,
-              std::vector<Color>& colors) {
+              std::vector<glm::vec4>& colors) {
   size_t close = text.find('>', i);
   if (close == std::string_view::npos) return false;
   std::string_view tag = text.substr(i + 1, close - i - 1);
@@ -253,8 +253,8 @@ bool ParseTag(std::string_view text, size_t& i, float baseSize, std::vector<floa
       value = value * 16 + unsigned(d);
     }
     if (hex.size() == 6) value = (value << 8) | 0xFF;
-    Color c(float((value >> 24) & 0xFF) / 255.0f, float((value >> 16) & 0xFF) / 255.0f,
-            float((value >> 8) & 0xFF) / 255.0f, float(value & 0xFF) / 255.0f);
+    glm::vec4 c(float((value >> 24) & 0xFF) / 255.0f, float((value >> 16) & 0xFF) / 255.0f,
+                float((value >> 8) & 0xFF) / 255.0f, float(value & 0xFF) / 255.0f);
     colors.push_back(c);
   } else if (tag == "b" || tag == "/b" || tag == "i" || tag == "/i") {
     // The font is bold already; italics are not drawn differently.
@@ -277,7 +277,7 @@ void LayoutText(Font& font, std::string_view text, const TextLayoutOptions& o,
   static thread_local std::vector<Item> items;
   static thread_local std::vector<Line> lines;
   static thread_local std::vector<float> sizes;
-  static thread_local std::vector<Color> colors;
+  static thread_local std::vector<glm::vec4> colors;
   items.clear();
   lines.clear();
   sizes.assign(1, 1.0f);

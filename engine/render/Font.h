@@ -10,7 +10,7 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/render/Color.h"
+#include <glm/vec4.hpp>
 #include "engine/render/Texture.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -83,7 +83,7 @@ struct TextLayoutOptions {
   // The box the text is aligned in, from its top-left corner; a zero box centres on its origin.
   glm::vec2 box{0.0f};
   float lineSpacing = 1.0f;
-  Color color{1.0f};
+  glm::vec4 color{1.0f};
   bool richText = true;
 };
 
@@ -93,7 +93,7 @@ struct GlyphQuad {
   glm::vec2 size{0.0f};
   glm::vec2 uv0{0.0f};
   glm::vec2 uv1{0.0f};
-  Color color{1.0f};
+  glm::vec4 color{1.0f};
 };
 
 struct TextLayoutResult {

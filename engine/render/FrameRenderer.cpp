@@ -1,5 +1,5 @@
 // The frame renderer.
-#include "engine/render/Renderer.h"
+#include "engine/render/FrameRenderer.h"
 
 #include <spdlog/spdlog.h>
 
@@ -60,7 +60,7 @@ constexpr float kBlobFirst = 1e9f;
 
 }  // namespace
 
-Renderer::Renderer()
+FrameRenderer::FrameRenderer()
     : meshShader_("mesh", shaders::kMeshVS, shaders::kMeshFS),
       depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
       outlineShader_("outline", shaders::kOutlineVS, shaders::kOutlineFS),
@@ -73,7 +73,7 @@ Renderer::Renderer()
   SetQuality(QualityLevel::High);
 }
 
-Renderer::~Renderer() {
+FrameRenderer::~FrameRenderer() {
   if (generation_ == GLContext::Generation() && GLContext::Current() && instanceVbo_) {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &dynVbo_);
@@ -92,12 +92,12 @@ Renderer::~Renderer() {
   }
 }
 
-void Renderer::SetQuality(QualityLevel level) {
+void FrameRenderer::SetQuality(QualityLevel level) {
   quality_ = level;
   settings_ = SettingsFor(level);
 }
 
-void Renderer::EnsureGL() {
+void FrameRenderer::EnsureGL() {
   if (generation_ == GLContext::Generation() && instanceVbo_) return;
   // A new context: every name from the old one is gone with it.
   generation_ = GLContext::Generation();
@@ -125,7 +125,7 @@ void Renderer::EnsureGL() {
   targetSamples_ = -1;
 }
 
-void Renderer::EnsureShadowMap(int size) {
+void FrameRenderer::EnsureShadowMap(int size) {
   size = std::max(1, size);
   if (shadowTex_ && shadowSize_ == size) return;
   if (!shadowTex_) {
@@ -151,7 +151,7 @@ void Renderer::EnsureShadowMap(int size) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-void Renderer::EnsureTargets(int width, int height) {
+void FrameRenderer::EnsureTargets(int width, int height) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
   int samples = std::min(settings_.msaaSamples, int(maxSamples));
@@ -219,11 +219,11 @@ void Renderer::EnsureTargets(int width, int height) {
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-float Renderer::DepthOf(const RenderQueue& q, const glm::vec3& world) const {
+float FrameRenderer::DepthOf(const RenderQueue& q, const glm::vec3& world) const {
   return glm::dot(world - q.camera.position, q.camera.forward);
 }
 
-void Renderer::BuildInstances(const RenderQueue& q) {
+void FrameRenderer::BuildInstances(const RenderQueue& q) {
   size_t n = q.meshes.size();
   instances_.resize(n);
   instanceOf_.resize(n);
@@ -246,7 +246,7 @@ void Renderer::BuildInstances(const RenderQueue& q) {
     const MeshDraw& d = q.meshes[i];
     const Material& m = MaterialOf(d);
     const PropertySet* ov = d.overrides;
-    auto color = [&](int id, const Color& fallback) {
+    auto color = [&](int id, const glm::vec4& fallback) {
       if (ov && ov->HasColor(id)) return ov->GetColor(id);
       return m.properties.GetColor(id, fallback);
     };
@@ -256,9 +256,9 @@ void Renderer::BuildInstances(const RenderQueue& q) {
     };
     Instance& inst = instances_[slot];
     inst.model = d.model;
-    inst.color = color(ShaderProperty::Color(), Color(1.0f));
+    inst.color = color(ShaderProperty::MainColor(), glm::vec4(1.0f));
     inst.color.a *= number(ShaderProperty::Alpha(), 1.0f);
-    inst.emission = color(ShaderProperty::EmissionColor(), Color(0.0f));
+    inst.emission = color(ShaderProperty::EmissionColor(), glm::vec4(0.0f));
     inst.emission.a = number(ShaderProperty::ShadeSoftness(), 0.25f);
     instanceOf_[i] = int(slot++);
   };
@@ -272,7 +272,7 @@ void Renderer::BuildInstances(const RenderQueue& q) {
     glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(slot * sizeof(Instance)), instances_.data());
 }
 
-void Renderer::BindInstanceAttributes(size_t firstInstance) {
+void FrameRenderer::BindInstanceAttributes(size_t firstInstance) {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   size_t base = firstInstance * sizeof(Instance);
   for (GLuint k = 0; k < 4; ++k) {
@@ -292,23 +292,23 @@ void Renderer::BindInstanceAttributes(size_t firstInstance) {
   glVertexAttribDivisor(9, 1);
 }
 
-int Renderer::BeginDyn(Texture* texture, bool additive) {
+int FrameRenderer::BeginDyn(Texture* texture, bool additive) {
   dynCommands_.push_back(
       {texture ? texture : softDot_.get(), additive, int(dynStaging_.size()), 0});
   return int(dynCommands_.size()) - 1;
 }
 
-void Renderer::EndDyn(int command, float depth) {
+void FrameRenderer::EndDyn(int command, float depth) {
   DynCommand& c = dynCommands_[size_t(command)];
   c.count = int(dynStaging_.size()) - c.first;
   if (c.count > 0) transparent_.push_back({depth, false, command});
 }
 
-void Renderer::PushQuad(const glm::vec3 c[4], const glm::vec2 uv[4], const Color& color) {
+void FrameRenderer::PushQuad(const glm::vec3 c[4], const glm::vec2 uv[4], const glm::vec4& color) {
   for (int i : {0, 1, 2, 0, 2, 3}) dynStaging_.push_back({c[i], uv[i], color});
 }
 
-void Renderer::AddLine(const RenderQueue& q, const LineDraw& line) {
+void FrameRenderer::AddLine(const RenderQueue& q, const LineDraw& line) {
   if (!line.points || line.count < 2) return;
   lineScratch_.clear();
   glm::vec3 centre(0.0f);
@@ -339,8 +339,8 @@ void Renderer::AddLine(const RenderQueue& q, const LineDraw& line) {
     glm::vec3 s0 = side(i), s1 = side(j);
     const glm::vec3& a = lineScratch_[size_t(i)];
     const glm::vec3& b = lineScratch_[size_t(j)];
-    Color c0 = glm::mix(line.startColor, line.endColor, t0);
-    Color c1 = glm::mix(line.startColor, line.endColor, t1);
+    glm::vec4 c0 = glm::mix(line.startColor, line.endColor, t0);
+    glm::vec4 c1 = glm::mix(line.startColor, line.endColor, t1);
     DynVertex v[4] = {
         {a - s0, {t0, 1}, c0}, {a + s0, {t0, 0}, c0}, {b + s1, {t1, 0}, c1}, {b - s1, {t1, 1}, c1}};
     for (int k : {0, 1, 2, 0, 2, 3}) dynStaging_.push_back(v[k]);
@@ -348,7 +348,7 @@ void Renderer::AddLine(const RenderQueue& q, const LineDraw& line) {
   EndDyn(cmd, DepthOf(q, centre));
 }
 
-void Renderer::BuildDynamic(const RenderQueue& q) {
+void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   dynStaging_.clear();
   dynCommands_.clear();
   const glm::vec3 right = q.camera.right, up = q.camera.up;
@@ -357,7 +357,7 @@ void Renderer::BuildDynamic(const RenderQueue& q) {
   if (settings_.shadows == ShadowMode::Blob && q.light.shadows) {
     // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
     int cmd = BeginDyn(softDot_.get(), false);
-    Color dark(0.1f, 0.1f, 0.2f, q.light.shadowStrength);
+    glm::vec4 dark(0.1f, 0.1f, 0.2f, q.light.shadowStrength);
     for (const MeshDraw& d : q.meshes) {
       if (!d.mesh || !d.castShadows || MaterialOf(d).Transparent()) continue;
       const Bounds& b = d.mesh->GetBounds();
@@ -469,7 +469,7 @@ void Renderer::BuildDynamic(const RenderQueue& q) {
                     dynSorted_.data());
 }
 
-void Renderer::ShadowPass(const RenderQueue& q) {
+void FrameRenderer::ShadowPass(const RenderQueue& q) {
   EnsureShadowMap(settings_.shadowMapSize);
   glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
                                                          : glm::vec3(0, -1, 0);
@@ -498,7 +498,8 @@ void Renderer::ShadowPass(const RenderQueue& q) {
   shadowMapActive_ = true;
 }
 
-void Renderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t count, bool depthOnly) {
+void FrameRenderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t count,
+                                  bool depthOnly) {
   // Equal neighbours (same mesh, material and flags) go out as one instanced draw.
   size_t i = 0;
   while (i < count) {
@@ -528,7 +529,7 @@ void Renderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t coun
   }
 }
 
-void Renderer::SetMeshUniforms(const RenderQueue& q) {
+void FrameRenderer::SetMeshUniforms(const RenderQueue& q) {
   meshShader_.Set("uViewProj", q.camera.viewProjection);
   meshShader_.Set("uLightViewProj", lightViewProj_);
   glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
@@ -547,7 +548,7 @@ void Renderer::SetMeshUniforms(const RenderQueue& q) {
   glActiveTexture(GL_TEXTURE0);
 }
 
-void Renderer::DrawSky(const RenderQueue& q) {
+void FrameRenderer::DrawSky(const RenderQueue& q) {
   if (!skyShader_.Use()) return;
   glDisable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
@@ -560,7 +561,7 @@ void Renderer::DrawSky(const RenderQueue& q) {
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::DrawOpaque(const RenderQueue& q) {
+void FrameRenderer::DrawOpaque(const RenderQueue& q) {
   if (!meshShader_.Use()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
@@ -572,7 +573,7 @@ void Renderer::DrawOpaque(const RenderQueue& q) {
   DrawMeshDraws(q, opaqueOrder_.data(), opaqueOrder_.size(), false);
 }
 
-void Renderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
+void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   if (q.outlines.empty() || !outlineShader_.Use()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_TRUE);
@@ -593,7 +594,7 @@ void Renderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   glCullFace(GL_BACK);
 }
 
-void Renderer::DrawTransparent(const RenderQueue& q) {
+void FrameRenderer::DrawTransparent(const RenderQueue& q) {
   if (transparent_.empty()) return;
   glEnable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
@@ -631,7 +632,7 @@ void Renderer::DrawTransparent(const RenderQueue& q) {
   glDisable(GL_BLEND);
 }
 
-void Renderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
+void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   int w = targetWidth_, h = targetHeight_;
   if (msaaFbo_) {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
@@ -699,7 +700,7 @@ void Renderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   glDepthMask(GL_TRUE);
 }
 
-void Renderer::Clear(int framebufferWidth, int framebufferHeight) {
+void FrameRenderer::Clear(int framebufferWidth, int framebufferHeight) {
   stats_ = {};
   if (!GLContext::Current()) return;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -709,7 +710,7 @@ void Renderer::Clear(int framebufferWidth, int framebufferHeight) {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 }
 
-void Renderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
+void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
   stats_ = {};
   if (!GLContext::Current() || vp.width <= 0 || vp.height <= 0) return;
   EnsureGL();
@@ -750,7 +751,7 @@ void Renderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int
   glFrontFace(GL_CCW);
 }
 
-bool Renderer::ReadPixels(const ViewportRect& rect, Image& out) const {
+bool FrameRenderer::ReadPixels(const ViewportRect& rect, Image& out) const {
   if (!GLContext::Current() || rect.width <= 0 || rect.height <= 0) return false;
   out.width = rect.width;
   out.height = rect.height;

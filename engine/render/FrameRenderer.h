@@ -23,12 +23,12 @@ struct FrameStats {
   int transparent = 0;
 };
 
-class Renderer {
+class FrameRenderer {
  public:
-  Renderer();
-  Renderer(const Renderer&) = delete;
-  Renderer& operator=(const Renderer&) = delete;
-  ~Renderer();
+  FrameRenderer();
+  FrameRenderer(const FrameRenderer&) = delete;
+  FrameRenderer& operator=(const FrameRenderer&) = delete;
+  ~FrameRenderer();
 
   // Takes effect on the next frame; GPU buffers are resized, nothing is reloaded.
   void SetQuality(QualityLevel level);
@@ -51,13 +51,13 @@ class Renderer {
  private:
   struct Instance {
     glm::mat4 model;
-    Color color;
-    Color emission;  // rgb emission, a = toon softness
+    glm::vec4 color;
+    glm::vec4 emission;  // rgb emission, a = toon softness
   };
   struct DynVertex {
     glm::vec3 position;
     glm::vec2 uv;
-    Color color;
+    glm::vec4 color;
   };
   // A run of dynamic triangles (particles, text, sprites, lines, blob shadows).
   struct DynCommand {
@@ -92,7 +92,7 @@ class Renderer {
   // Dynamic geometry helpers.
   int BeginDyn(Texture* texture, bool additive);
   void EndDyn(int command, float depth);
-  void PushQuad(const glm::vec3 c[4], const glm::vec2 uv[4], const Color& color);
+  void PushQuad(const glm::vec3 c[4], const glm::vec2 uv[4], const glm::vec4& color);
   void AddLine(const RenderQueue& q, const LineDraw& line);
 
   QualityLevel quality_ = QualityLevel::High;

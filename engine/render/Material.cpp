@@ -14,10 +14,10 @@ void PropertySet::SetFloat(int id, float v) {
     found->value.x = v;
     return;
   }
-  values_.push_back({id, false, Color(v, 0, 0, 0)});
+  values_.push_back({id, false, glm::vec4(v, 0, 0, 0)});
 }
 
-void PropertySet::SetColor(int id, const Color& c) {
+void PropertySet::SetColor(int id, const glm::vec4& c) {
   if (auto* found = const_cast<Value*>(Find(id, true))) {
     found->value = c;
     return;
@@ -37,7 +37,7 @@ float PropertySet::GetFloat(int id, float fallback) const {
   return v ? v->value.x : fallback;
 }
 
-Color PropertySet::GetColor(int id, const Color& fallback) const {
+glm::vec4 PropertySet::GetColor(int id, const glm::vec4& fallback) const {
   const Value* v = Find(id, true);
   return v ? v->value : fallback;
 }

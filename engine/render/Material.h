@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/render/Color.h"
+#include <glm/vec4.hpp>
 #include "engine/render/Shader.h"
 #include "engine/render/Texture.h"
 
@@ -16,19 +16,21 @@ namespace rw {
 class PropertySet {
  public:
   void SetFloat(int id, float v);
-  void SetColor(int id, const Color& c);
+  void SetColor(int id, const glm::vec4& c);
   void SetFloat(std::string_view name, float v) { SetFloat(ShaderProperty::ToID(name), v); }
-  void SetColor(std::string_view name, const Color& c) { SetColor(ShaderProperty::ToID(name), c); }
+  void SetColor(std::string_view name, const glm::vec4& c) {
+    SetColor(ShaderProperty::ToID(name), c);
+  }
 
   bool HasFloat(int id) const;
   bool HasColor(int id) const;
   // Returns fallback when the property is not set.
   float GetFloat(int id, float fallback = 0.0f) const;
-  Color GetColor(int id, const Color& fallback = Color(1.0f)) const;
+  glm::vec4 GetColor(int id, const glm::vec4& fallback = glm::vec4(1.0f)) const;
   float GetFloat(std::string_view name, float fallback = 0.0f) const {
     return GetFloat(ShaderProperty::ToID(name), fallback);
   }
-  Color GetColor(std::string_view name, const Color& fallback = Color(1.0f)) const {
+  glm::vec4 GetColor(std::string_view name, const glm::vec4& fallback = glm::vec4(1.0f)) const {
     return GetColor(ShaderProperty::ToID(name), fallback);
   }
 
@@ -39,7 +41,7 @@ class PropertySet {
   struct Value {
     int id;
     bool isColor;
-    Color value;
+    glm::vec4 value;
   };
   const Value* Find(int id, bool isColor) const;
   std::vector<Value> values_;
@@ -61,8 +63,10 @@ class Material {
   bool receiveShadows = true;
   PropertySet properties;
 
-  Color GetColor() const { return properties.GetColor(ShaderProperty::Color(), Color(1.0f)); }
-  void SetColor(const Color& c) { properties.SetColor(ShaderProperty::Color(), c); }
+  glm::vec4 GetColor() const {
+    return properties.GetColor(ShaderProperty::MainColor(), glm::vec4(1.0f));
+  }
+  void SetColor(const glm::vec4& c) { properties.SetColor(ShaderProperty::MainColor(), c); }
   bool Transparent() const { return blend != BlendMode::Opaque; }
 
   // A lit, white, opaque material for renderers that have none.

@@ -25,8 +25,8 @@ float Curve::Evaluate(float t) const {
   return keys.back().value;
 }
 
-Color Gradient::Evaluate(float t) const {
-  if (keys.empty()) return Color(1.0f);
+glm::vec4 Gradient::Evaluate(float t) const {
+  if (keys.empty()) return glm::vec4(1.0f);
   if (t <= keys.front().time) return keys.front().color;
   for (size_t i = 1; i < keys.size(); ++i) {
     if (t <= keys[i].time) {

@@ -8,7 +8,7 @@
 #include <glm/mat4x4.hpp>
 #include <glm/vec3.hpp>
 
-#include "engine/render/Color.h"
+#include <glm/vec4.hpp>
 
 namespace rw {
 
@@ -31,10 +31,10 @@ struct Curve {
 struct Gradient {
   struct Key {
     float time;
-    Color color;
+    glm::vec4 color;
   };
   std::vector<Key> keys;
-  Color Evaluate(float t) const;
+  glm::vec4 Evaluate(float t) const;
 };
 
 struct ParticleBurst {
@@ -52,7 +52,7 @@ struct ParticleSettings {
   MinMax startLifetime{5.0f, 5.0f};
   MinMax startSpeed{5.0f, 5.0f};
   MinMax startSize{1.0f, 1.0f};
-  Color startColor{1.0f};
+  glm::vec4 startColor{1.0f};
   // Multiplies the standard gravity of 9.81 downward.
   float gravityModifier = 0.0f;
   float rateOverTime = 10.0f;
@@ -74,10 +74,10 @@ struct Particle {
   float age = 0.0f;
   float lifetime = 1.0f;
   float startSize = 1.0f;
-  Color startColor{1.0f};
+  glm::vec4 startColor{1.0f};
   // Current look, updated by Simulate.
   float size = 1.0f;
-  Color color{1.0f};
+  glm::vec4 color{1.0f};
 };
 
 class ParticleSim {

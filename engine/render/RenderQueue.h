@@ -7,8 +7,8 @@
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
 
+#include <glm/vec4.hpp>
 #include "engine/render/CameraMath.h"
-#include "engine/render/Color.h"
 #include "engine/render/PostProfile.h"
 
 namespace rw {
@@ -35,7 +35,7 @@ struct MeshDraw {
 struct OutlineDraw {
   Mesh* mesh = nullptr;
   glm::mat4 model{1.0f};
-  Color color{0.0f, 0.0f, 0.0f, 1.0f};
+  glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
   // In pixels of the picture.
   float width = 2.0f;
 };
@@ -55,8 +55,8 @@ struct LineDraw {
   bool worldSpace = true;
   glm::mat4 model{1.0f};
   float width = 0.1f;
-  Color startColor{1.0f};
-  Color endColor{1.0f};
+  glm::vec4 startColor{1.0f};
+  glm::vec4 endColor{1.0f};
   Texture* texture = nullptr;
 };
 
@@ -65,13 +65,13 @@ struct TextDraw {
   Font* font = nullptr;
   // Maps layout units (x right, y down) onto the world: the flip of y is done by the renderer.
   glm::mat4 model{1.0f};
-  Color tint{1.0f};
+  glm::vec4 tint{1.0f};
 };
 
 struct SpriteDraw {
   Texture* texture = nullptr;
   glm::mat4 model{1.0f};
-  Color color{1.0f};
+  glm::vec4 color{1.0f};
   // World size of the quad before the model's scale.
   glm::vec2 size{1.0f};
   // Billboards turn to face the camera; flat sprites lie in their object's XY plane.
@@ -82,18 +82,18 @@ struct SpriteDraw {
 struct LightSetup {
   // The direction light travels in (from the light toward the scene).
   glm::vec3 direction{0.35f, -0.8f, 0.5f};
-  Color color{1.0f, 0.97f, 0.92f, 1.0f};
+  glm::vec4 color{1.0f, 0.97f, 0.92f, 1.0f};
   float intensity = 1.0f;
   // Ambient from above and from below, blended by the surface normal.
-  Color ambientSky{0.62f, 0.66f, 0.75f, 1.0f};
-  Color ambientGround{0.45f, 0.42f, 0.42f, 1.0f};
+  glm::vec4 ambientSky{0.62f, 0.66f, 0.75f, 1.0f};
+  glm::vec4 ambientGround{0.45f, 0.42f, 0.42f, 1.0f};
   bool shadows = true;
   float shadowStrength = 0.45f;
 };
 
 struct SkySetup {
-  Color top{0.55f, 0.78f, 0.98f, 1.0f};
-  Color bottom{0.93f, 0.96f, 1.0f, 1.0f};
+  glm::vec4 top{0.55f, 0.78f, 0.98f, 1.0f};
+  glm::vec4 bottom{0.93f, 0.96f, 1.0f, 1.0f};
 };
 
 struct RenderQueue {

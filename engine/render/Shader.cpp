@@ -60,7 +60,7 @@ const std::string& ShaderProperty::Name(int id) {
   return table.names[size_t(id)];
 }
 
-int ShaderProperty::Color() {
+int ShaderProperty::MainColor() {
   static const int id = ToID("_Color");
   return id;
 }

@@ -23,7 +23,7 @@ class ShaderProperty {
   static const std::string& Name(int id);
 
   // Properties the built-in shaders read.
-  static int Color();          // "_Color"
+  static int MainColor();      // "_Color"
   static int EmissionColor();  // "_EmissionColor"
   static int Alpha();          // "_Alpha": multiplies the colour's alpha
   static int ShadeSoftness();  // "_ShadeSoftness": width of the toon terminator

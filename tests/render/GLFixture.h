@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/render/Renderer.h"
+#include "engine/render/FrameRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
 

@@ -39,7 +39,7 @@ struct Scene {
                             glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0.5f, 0))});
   }
 
-  Image Draw(Renderer& r) {
+  Image Draw(FrameRenderer& r) {
     Window* w = test::SharedWindow();
     ViewportRect vp{0, 0, w->DrawableWidth(), w->DrawableHeight()};
     r.Render(queue, vp, vp.width, vp.height);
@@ -62,7 +62,7 @@ class RendererTest : public ::testing::TestWithParam<QualityLevel> {
 };
 
 TEST_P(RendererTest, ObjectColoursLandWhereTheCameraProjectsThem) {
-  Renderer renderer;
+  FrameRenderer renderer;
   renderer.SetQuality(GetParam());
   Scene s;
   s.Fill();

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <fstream>
 
+#include "engine/content/Content.h"
 #include "engine/content/ContentError.h"
 
 namespace rw {
@@ -109,6 +110,8 @@ void LayerMask::Load(const nlohmann::json& doc, const std::string& file) {
     }
   }
   Table() = std::move(next);
+  // Object files name layers too ("layer": "Player").
+  Content::SetLayerNames({Table().names.begin(), Table().names.end()});
 }
 
 void LayerMask::LoadFile(const std::string& path) {

@@ -60,6 +60,7 @@ struct PhysicsBody {
   void* user = nullptr;
   float mass = 1.f;
   bool kinematic = false;
+  bool enabled = true;
   bool inWorld = false;
   int solidCount = 0;
   CollisionDetectionMode mode = CollisionDetectionMode::Discrete;
@@ -420,6 +421,7 @@ void PhysicsWorld::ApplyBodyKind(PhysicsBody& b) {
   auto& w = impl_->world;
   btRigidBody& rb = *b.rb;
   if (b.inWorld) w.removeRigidBody(&rb);
+  b.inWorld = false;
   int flags = rb.getCollisionFlags();
   if (b.kinematic) {
     rb.setMassProps(0.f, btVector3(0, 0, 0));
@@ -447,9 +449,16 @@ void PhysicsWorld::ApplyBodyKind(PhysicsBody& b) {
     rb.setCcdMotionThreshold(smallest * 0.5f);
     rb.setCcdSweptSphereRadius(smallest * 0.2f);
   }
+  if (!b.enabled) return;
   w.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
   if (!b.kinematic) rb.setGravity(Bt(gravity_));
   b.inWorld = true;
+}
+
+void PhysicsWorld::SetBodyEnabled(PhysicsBody& b, bool enabled) {
+  if (b.enabled == enabled) return;
+  b.enabled = enabled;
+  ApplyBodyKind(b);
 }
 
 void PhysicsWorld::SetBodyKinematic(PhysicsBody& b, bool isKinematic) {
@@ -593,7 +602,10 @@ PhysicsJoint* PhysicsWorld::CreateConeTwistJoint(PhysicsBody& a, PhysicsBody& b,
 }
 
 void PhysicsWorld::DestroyJoint(PhysicsJoint* joint) {
-  if (!joint) return;
+  // A joint may already have gone with one of its bodies.
+  if (std::none_of(joints_.begin(), joints_.end(),
+                   [joint](const auto& j) { return j.get() == joint; }))
+    return;
   impl_->world.removeConstraint(joint->constraint.get());
   std::erase(joint->a->joints, joint);
   std::erase(joint->b->joints, joint);
@@ -602,7 +614,7 @@ void PhysicsWorld::DestroyJoint(PhysicsJoint* joint) {
 
 // ---- stepping and trigger pairs ----
 
-void PhysicsWorld::Step(float dt, TriggerListener* listener) {
+void PhysicsWorld::Simulate(float dt) {
   PurgeDead();
   contacts_.clear();
   auto& w = impl_->world;
@@ -621,7 +633,6 @@ void PhysicsWorld::Step(float dt, TriggerListener* listener) {
   }
   std::sort(contacts_.begin(), contacts_.end());
   contacts_.erase(std::unique(contacts_.begin(), contacts_.end()), contacts_.end());
-  DeliverPairs(listener);
 }
 
 void PhysicsWorld::CollectContacts() {
@@ -657,7 +668,7 @@ void PhysicsWorld::FollowBodies() {
 
 // Walks the pairs known to have entered and the pairs touching now, both sorted. The state is
 // read at the moment of each call, so a handler that disables a collider stops its later enters.
-void PhysicsWorld::DeliverPairs(TriggerListener* listener) {
+void PhysicsWorld::DeliverTriggers(TriggerListener* listener) {
   next_.clear();
   auto alive = [](const Pair& p) { return !p.a->dead && !p.b->dead; };
   auto live = [](const Pair& p) {

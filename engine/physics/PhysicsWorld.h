@@ -26,6 +26,7 @@ struct PhysicsShape {
   float radius = 0.5f;    // sphere and capsule
   float height = 2.f;     // capsule, end to end
   int direction = 1;      // capsule axis: 0 x, 1 y, 2 z
+  bool operator==(const PhysicsShape&) const = default;
 };
 
 // A world pose of a scene object; scale is the object's lossy world scale.
@@ -90,6 +91,8 @@ class PhysicsWorld {
   PhysicsBody* CreateBody(const PhysicsPose& pose, float mass, bool isKinematic, void* user);
   // Detaches its colliders (they become static) and destroys its joints.
   void DestroyBody(PhysicsBody* body);
+  // A disabled body leaves the simulation; its colliders stay where they are.
+  void SetBodyEnabled(PhysicsBody& body, bool enabled);
   void SetBodyKinematic(PhysicsBody& body, bool isKinematic);
   void SetBodyMass(PhysicsBody& body, float mass);
   void SetBodyDetectionMode(PhysicsBody& body, CollisionDetectionMode mode);
@@ -120,7 +123,13 @@ class PhysicsWorld {
 
   // Simulates dt seconds (in sub-steps of at most 1/30 s), then hands the trigger pairs that began
   // or ended to the listener: exits of vanished pairs and enters of new ones, in a fixed order.
-  void Step(float dt, TriggerListener* listener = nullptr);
+  void Step(float dt, TriggerListener* listener = nullptr) {
+    Simulate(dt);
+    DeliverTriggers(listener);
+  }
+  // The two halves of Step, for callers that write bodies back in between.
+  void Simulate(float dt);
+  void DeliverTriggers(TriggerListener* listener);
 
   // Enabled colliders on the layers of `mask` that overlap the sphere, appended to `out` once
   // each. Returns how many were added.
@@ -142,7 +151,6 @@ class PhysicsWorld {
   };
 
   void CollectContacts();
-  void DeliverPairs(TriggerListener* listener);
   void PurgeDead();
   void ReAdd(PhysicsCollider& c);
   void RebuildBody(PhysicsBody& b);

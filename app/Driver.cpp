@@ -1,6 +1,9 @@
 // The headless driver (fixed step, scripted input) and the shared run set-up.
 #include "app/Driver.h"
 
+#include <SDL.h>
+
+#include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <iostream>
@@ -10,7 +13,11 @@
 #include "engine/app/RunHooks.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneManager.h"
+#include "engine/audio/AudioDevice.h"
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -55,6 +62,37 @@ StartScene ResolveStartScene(const std::string& arg) {
   throw std::runtime_error("--scene " + arg + ": no scene with that index, name or file");
 }
 
+// Real time between frames in the windowed driver, capped so a stall does not jump the game.
+double FrameDelta(uint64_t& last) {
+  const uint64_t now = SDL_GetPerformanceCounter();
+  double dt = last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()) : 1.0 / 60;
+  last = now;
+  return std::clamp(dt, 0.0, 0.1);
+}
+
+// Window events, fullscreen keys and pointer input. Returns false when the player closes the game.
+bool PumpWindowEvents(RenderSystem& render) {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (e.type == SDL_QUIT) return false;
+    if (e.type == SDL_KEYDOWN && !e.key.repeat) {
+      const auto key = e.key.keysym.sym;
+      const bool alt = (e.key.keysym.mod & KMOD_ALT) != 0;
+      if (key == SDLK_F11 || (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER))) {
+        if (render.GetWindow()) render.GetWindow()->ToggleFullscreen();
+        continue;
+      }
+      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen()) {
+        render.GetWindow()->SetFullscreen(false);
+        continue;
+      }
+    }
+    render.HandleEvent(e);
+    Input::HandleSdlEvent(e);
+  }
+  return true;
+}
+
 std::string UntilEvent(const std::string& until) {
   if (until == "won") return "level_won";
   if (until == "failed") return "level_failed";
@@ -89,8 +127,34 @@ int Run(const Options& o) {
     const StartScene start = ResolveStartScene(o.scene);
     if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
 
+    if (Content::Exists("input.json")) Input::LoadSettingsFile(Content::Resolve("input.json").string());
+    AudioDevice::SetMuted(o.mute);
+
     Scene scene;
     EngineLoop loop(scene);
+    RenderSystem* render = loop.FindSystem<RenderSystem>();
+    const bool windowed = !o.headless;
+    if (render && windowed) {
+      WindowOptions wo;
+      wo.width = o.width;
+      wo.height = o.height;
+      wo.fullscreen = o.fullscreen;
+      std::string error;
+      if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
+      render->SetPresent(true);
+      render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+      Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
+    } else if (render && !o.screenshot.empty()) {
+      std::string error;
+      if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
+    }
+    bool screenshotDone = o.screenshot.empty();
+    if (render && !o.screenshot.empty()) {
+      render->onScreenshot = [&](bool ok, const std::string& what) {
+        screenshotDone = true;
+        if (!ok) log::error("screenshot failed: {}", what);
+      };
+    }
 
     bool stop = false;
     const std::string untilEvent = UntilEvent(o.until);
@@ -115,8 +179,14 @@ int Run(const Options& o) {
           case ScriptEvent::Kind::AppShow:
             SocialSdk::NotifyShown(true);
             break;
-          default:
-            if (RunHooks::pointer) RunHooks::pointer(ev);
+          case ScriptEvent::Kind::PointerDown:
+            Input::FeedPointer(Input::PointerEvent::Down, ev.x, ev.y);
+            break;
+          case ScriptEvent::Kind::PointerMove:
+            Input::FeedPointer(Input::PointerEvent::Move, ev.x, ev.y);
+            break;
+          case ScriptEvent::Kind::PointerUp:
+            Input::FeedPointer(Input::PointerEvent::Up, ev.x, ev.y);
             break;
         }
       });
@@ -125,10 +195,34 @@ int Run(const Options& o) {
     loop.LoadInitialScene(start.path, start.index);
 
     long long cap = o.frames;
-    if (cap < 0) cap = untilEvent.empty() ? 3600 : 360000;
-    while (!stop && frames < cap) {
-      loop.RunFrame(o.dt);
-      ++frames;
+    const bool runUntilScreenshot = !o.screenshot.empty() && o.frames < 0 && untilEvent.empty();
+    if (cap < 0) cap = (untilEvent.empty() && !runUntilScreenshot) ? 3600 : 360000;
+    if (!windowed) {
+      bool requested = false;
+      while (!stop && frames < cap) {
+        // The frame whose game time reaches --at is the one captured.
+        if (!requested && !o.screenshot.empty() && loop.RunTime() + o.dt >= o.at - 1e-9) {
+          if (render) render->RequestScreenshot(o.screenshot);
+          requested = true;
+        }
+        loop.RunFrame(o.dt);
+        ++frames;
+        if (runUntilScreenshot && requested && screenshotDone) break;
+      }
+      if (!screenshotDone) throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
+    } else {
+      uint64_t last = 0;
+      bool requested = false;
+      while (!stop && (o.frames < 0 || frames < o.frames)) {
+        if (!PumpWindowEvents(*render)) break;
+        if (render->GetWindow() && render->GetWindow()->Minimized()) SDL_Delay(50);  // paused: do not spin
+        if (!requested && !o.screenshot.empty() && loop.RunTime() >= o.at) {
+          render->RequestScreenshot(o.screenshot);
+          requested = true;
+        }
+        loop.RunFrame(FrameDelta(last));
+        ++frames;
+      }
     }
     if (untilListener) Trace::RemoveListener(untilListener);
 

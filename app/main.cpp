@@ -1,4 +1,5 @@
 // The rungway executable: options, content, services, then the headless or windowed driver.
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 
@@ -34,6 +35,8 @@ int main(int argc, char** argv) {
   rw::app::Options options;
   if (auto code = rw::app::ParseOptions(argc, argv, options)) return *code;
   rw::log::Init({}, options.verbose);
+  // A headless run makes no sound unless asked to: keep OpenAL off the sound card.
+  if (options.headless) setenv("ALSOFT_DRIVERS", "null", 0);
 
   const auto exeDir = ExeDir(argv[0]);
   std::vector<std::filesystem::path> roots{FindContent(options, exeDir)};

@@ -6,8 +6,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include "engine/app/InputScript.h"
-
 namespace rw {
 
 struct RunHooks {
@@ -15,8 +13,6 @@ struct RunHooks {
   static inline std::function<void(nlohmann::json& fields)> endFields;
   // Presses a named interface button (input scripts' {"press": NAME}); false if there is none.
   static inline std::function<bool(const std::string& name)> pressButton;
-  // Scripted pointer events (down, move, up) for the input module.
-  static inline std::function<void(const ScriptEvent& ev)> pointer;
 };
 
 }  // namespace rw

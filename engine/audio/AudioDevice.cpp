@@ -24,7 +24,7 @@ struct DeviceState {
   int frequency = 44100;
   bool muted = false;
   glm::vec3 listenerPosition{0.0f};
-  glm::vec3 listenerForward{0.0f, 0.0f, -1.0f};
+  glm::vec3 listenerForward{0.0f, 0.0f, 1.0f};
   glm::vec3 listenerUp{0.0f, 1.0f, 0.0f};
   std::vector<AudioPlayback*> playbacks;
   std::vector<AudioClip*> buffered;
@@ -41,9 +41,11 @@ DeviceState& State() {
 void ApplyListener() {
   DeviceState& s = State();
   if (!s.context) return;
-  alListener3f(AL_POSITION, s.listenerPosition.x, s.listenerPosition.y, s.listenerPosition.z);
-  const ALfloat orientation[6] = {s.listenerForward.x, s.listenerForward.y, s.listenerForward.z,
-                                  s.listenerUp.x,      s.listenerUp.y,      s.listenerUp.z};
+  const glm::vec3 p = AudioDevice::ToOpenAL(s.listenerPosition);
+  const glm::vec3 f = AudioDevice::ToOpenAL(s.listenerForward);
+  const glm::vec3 u = AudioDevice::ToOpenAL(s.listenerUp);
+  alListener3f(AL_POSITION, p.x, p.y, p.z);
+  const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
   alListenerfv(AL_ORIENTATION, orientation);
   alListenerf(AL_GAIN, s.muted ? 0.0f : 1.0f);
 }

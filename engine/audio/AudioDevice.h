@@ -38,6 +38,9 @@ class AudioDevice {
   static void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
   static glm::vec3 ListenerPosition();
 
+  // The engine's space is left-handed and OpenAL's right-handed: z changes sign on the way in.
+  static glm::vec3 ToOpenAL(const glm::vec3& v) { return {v.x, v.y, -v.z}; }
+
   // Loopback only: mixes the next `frames` stereo frames and returns them interleaved (L, R).
   // Returns silence of the right size in any other mode.
   static std::vector<float> Render(int frames);

@@ -198,12 +198,14 @@ void AudioPlayback::ApplyParameters() {
 void AudioPlayback::ApplyPosition() {
   if (source_ == 0 || sourceGeneration_ != AudioDevice::Generation()) return;
   if (spatialBlend_ >= 1.0f) {
+    const glm::vec3 p = AudioDevice::ToOpenAL(position_);
     alSourcei(source_, AL_SOURCE_RELATIVE, AL_FALSE);
-    alSource3f(source_, AL_POSITION, position_.x, position_.y, position_.z);
+    alSource3f(source_, AL_POSITION, p.x, p.y, p.z);
     return;
   }
   // Partly flat sounds are drawn toward the listener, so they pan and fade less.
-  const glm::vec3 offset = (position_ - AudioDevice::ListenerPosition()) * spatialBlend_;
+  const glm::vec3 offset =
+      AudioDevice::ToOpenAL((position_ - AudioDevice::ListenerPosition()) * spatialBlend_);
   alSourcei(source_, AL_SOURCE_RELATIVE, AL_TRUE);
   alSource3f(source_, AL_POSITION, offset.x, offset.y, offset.z);
 }

@@ -5,8 +5,17 @@
 #include "engine/audio/DelayedCalls.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 
 namespace rw {
+namespace {
+
+Ref<Transform>& ListenerTransform() {
+  static Ref<Transform> t;
+  return t;
+}
+
+}  // namespace
 
 // After physics and tweens, before drawing; its work happens at the input stage.
 RW_REGISTER_SYSTEM(AudioSystem, 300);
@@ -31,6 +40,20 @@ void AudioSystem::Step(float unscaledDt, float scaledDt) {
   }
   AudioDevice::Advance(unscaledDt);
   DelayedCalls::AdvanceAll(scaledDt);
+}
+
+}  // namespace rw
+
+namespace rw {
+
+void AudioSystem::Draw() {
+  if (Transform* t = ListenerTransform().Get()) {
+    AudioDevice::SetListener(t->Position(), t->Forward(), t->Up());
+  }
+}
+
+void AudioSystem::SetListenerTransform(Transform* transform) {
+  ListenerTransform().Reset(transform);
 }
 
 }  // namespace rw

@@ -7,6 +7,8 @@
 
 namespace rw {
 
+class Transform;
+
 class AudioSystem : public EngineSystem {
  public:
   // Opens the output (Default falls back to silent software state without a sound card).
@@ -22,7 +24,13 @@ class AudioSystem : public EngineSystem {
   // that fell due in game time run.
   void Step(float unscaledDt, float scaledDt);
 
+  // After the cameras have moved: the listener takes the followed transform's place.
+  void Draw() override;
+
   static void SetMuted(bool muted) { AudioDevice::SetMuted(muted); }
+  // The listener follows this transform (the main camera's) from the next frame on; null stops
+  // following and leaves the listener where it is.
+  static void SetListenerTransform(Transform* transform);
 };
 
 }  // namespace rw

@@ -121,17 +121,31 @@ TEST_F(Playback, MuteSilencesWithoutStopping) {
 }
 
 TEST_F(Playback, SpatialBlendPansOnlyPositionedSounds) {
-  AudioDevice::SetListener({0, 0, 0}, {0, 0, -1}, {0, 1, 0});
+  struct Case {
+    glm::vec3 forward;
+    bool rightLouder;
+  };
+  // Facing +Z, +X is on the right; turned round, it is on the left.
+  for (const Case c : {Case{{0, 0, 1}, true}, Case{{0, 0, -1}, false}}) {
+    SCOPED_TRACE(c.forward.z);
+    AudioDevice::SetListener({0, 0, 0}, c.forward, {0, 1, 0});
+    AudioPlayback p;
+    p.SetClip(Tone(2.0f));
+    p.SetPosition({3.0f, 0.0f, 0.0f});
+    p.SetSpatialBlend(1.0f);
+    p.Play();
+    SteadyPeak();
+    const Peak positioned = Frame();
+    if (c.rightLouder) {
+      EXPECT_GT(positioned.right, positioned.left * 2.0f);
+    } else {
+      EXPECT_GT(positioned.left, positioned.right * 2.0f);
+    }
+  }
   AudioPlayback p;
   p.SetClip(Tone(2.0f));
-  p.SetPosition({3.0f, 0.0f, 0.0f});  // to the listener's right
-  p.SetSpatialBlend(1.0f);
+  p.SetPosition({3.0f, 0.0f, 0.0f});
   p.Play();
-  SteadyPeak();
-  Peak positioned = Frame();
-  EXPECT_GT(positioned.right, positioned.left * 2.0f);
-
-  p.SetSpatialBlend(0.0f);
   SteadyPeak(1, 2);
   Peak flat = Frame();
   EXPECT_NEAR(flat.left, flat.right, 1e-3f);

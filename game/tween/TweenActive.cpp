@@ -6,7 +6,9 @@
 
 namespace rw::game {
 
-void TweenActive::Start() { state = Owner().ActiveSelf(); }
+void TweenActive::Start() {
+  state = Owner().ActiveSelf();
+}
 
 void TweenActive::SetState(bool value) {
   if (value == state) return;
@@ -71,7 +73,9 @@ void TweenActive::Reflect(Fields& f) {
   f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
 }
 
-void TweenActive::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+void TweenActive::ReflectMethods(Methods& m) {
+  AddTweenCommands(m, *this);
+}
 
 RW_REGISTER_COMPONENT(TweenActive);
 

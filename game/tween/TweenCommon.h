@@ -63,17 +63,18 @@ void WriteAxes(glm::vec<N, float>& into, const glm::vec<N, float>& v, const bool
   }
 }
 
-inline void DestroyOwner(Component& c) { c.GetScene().Destroy(&c.Owner()); }
+inline void DestroyOwner(Component& c) {
+  c.GetScene().Destroy(&c.Owner());
+}
 
 // Reads a bool argument of an authored method call; anything else is reported and ignored.
-inline bool BoolArg(const nlohmann::json& arg, const Component& c, const char* method,
-                    bool* out) {
+inline bool BoolArg(const nlohmann::json& arg, const Component& c, const char* method, bool* out) {
   if (arg.is_boolean()) {
     *out = arg.get<bool>();
     return true;
   }
-  log::warn("{} on \"{}\": {} needs a bool \"arg\", got {}", c.TypeName(), c.Owner().Name(),
-            method, arg.dump());
+  log::warn("{} on \"{}\": {} needs a bool \"arg\", got {}", c.TypeName(), c.Owner().Name(), method,
+            arg.dump());
   return false;
 }
 

@@ -13,6 +13,8 @@ RectTransform* FindHorizontalLayoutRect(SceneObject& object) {
   return nullptr;
 }
 
-void RebuildLayoutNow(RectTransform& group) { (void)group; }
+void RebuildLayoutNow(RectTransform& group) {
+  (void)group;
+}
 
 }  // namespace rw::game

@@ -113,7 +113,9 @@ void TweenPosition::Reflect(Fields& f) {
   f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
 }
 
-void TweenPosition::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+void TweenPosition::ReflectMethods(Methods& m) {
+  AddTweenCommands(m, *this);
+}
 
 RW_REGISTER_COMPONENT(TweenPosition);
 

@@ -83,7 +83,9 @@ void TweenRotation::Reflect(Fields& f) {
   f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
 }
 
-void TweenRotation::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+void TweenRotation::ReflectMethods(Methods& m) {
+  AddTweenCommands(m, *this);
+}
 
 RW_REGISTER_COMPONENT(TweenRotation);
 

@@ -103,7 +103,9 @@ void TweenScale::Reflect(Fields& f) {
   f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
 }
 
-void TweenScale::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+void TweenScale::ReflectMethods(Methods& m) {
+  AddTweenCommands(m, *this);
+}
 
 RW_REGISTER_COMPONENT(TweenScale);
 

@@ -102,7 +102,9 @@ void TweenSize::Reflect(Fields& f) {
   f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
 }
 
-void TweenSize::ReflectMethods(Methods& m) { AddTweenCommands(m, *this); }
+void TweenSize::ReflectMethods(Methods& m) {
+  AddTweenCommands(m, *this);
+}
 
 RW_REGISTER_COMPONENT(TweenSize);
 

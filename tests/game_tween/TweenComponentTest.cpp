@@ -10,8 +10,10 @@
 #include "engine/core/Math.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
 #include "game/tween/TweenActive.h"
+#include "game/tween/TweenMaterial.h"
 #include "game/tween/TweenPosition.h"
 #include "game/tween/TweenRotation.h"
 #include "game/tween/TweenScale.h"
@@ -408,6 +410,42 @@ TEST_F(TweenActiveTest, ForceSetStateActsAtOnceAndAPendingTimerStillSwitches) {
   a->Switch();
   Frames(10);
   EXPECT_FALSE(a->Owner().ActiveSelf());
+}
+
+TEST_F(TweenComponents, MaterialShowsInFirstAndSwitchAlternates) {
+  auto red = std::make_shared<Material>("red");
+  auto blue = std::make_shared<Material>("blue");
+  SceneObject* o = scene.CreateObject("Box");
+  auto* mr = o->AddComponent<MeshRenderer>();
+  auto* m = o->AddComponent<TweenMaterial>();
+  m->valueIn = red;
+  m->valueOut = blue;
+  Frames(1);
+  EXPECT_TRUE(m->State());
+  EXPECT_EQ(mr->SharedMaterial(), red);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 3; ++i) {
+    m->Switch();
+    seen.push_back(mr->SharedMaterial()->name);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{"blue", "red", "blue"}));
+  m->ForceIn();
+  EXPECT_EQ(mr->SharedMaterial(), red);
+  m->In();  // already in: nothing
+  EXPECT_EQ(mr->SharedMaterial(), red);
+
+  // Without a mesh renderer nothing is written, and one added later is found.
+  SceneObject* bare = scene.CreateObject("Bare");
+  auto* lonely = bare->AddComponent<TweenMaterial>();
+  lonely->valueOut = blue;
+  Frames(1);
+  lonely->Out();
+  EXPECT_FALSE(lonely->State());
+  auto* late = bare->AddComponent<MeshRenderer>();
+  lonely->In();
+  EXPECT_EQ(late->SharedMaterial(), nullptr) << "valueIn is unset";
+  lonely->Out();
+  EXPECT_EQ(late->SharedMaterial(), blue);
 }
 
 TEST_F(TweenComponents, AuthoredFieldsAndEventsDriveAnotherTween) {

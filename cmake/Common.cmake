@@ -1,7 +1,10 @@
 # Shared compile settings and the small helpers every module's CMakeLists uses.
 
 # -Wrestrict gives false positives inside libstdc++'s string code at -O2 on g++ 12.
-set(RW_WARNINGS -Wall -Wextra -Wno-restrict)
+set(RW_WARNINGS -Wall -Wextra)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND RW_WARNINGS -Wno-restrict)
+endif()
 if(RW_WERROR)
   list(APPEND RW_WARNINGS -Werror)
 endif()

@@ -45,7 +45,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     nlohmann::json j;
     try {
       j = nlohmann::json::parse(raw);
-    } catch (const nlohmann::json::parse_error& e) {
+    } catch (const nlohmann::json::exception& e) {
+      // Syntax errors, and numbers too large for a double.
       Fail(file, lineNo, std::string("not a JSON line: ") + e.what());
     }
     if (!j.is_object()) Fail(file, lineNo, "expected a JSON object");

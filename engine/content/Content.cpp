@@ -79,20 +79,25 @@ std::string Content::ReadText(std::string_view relPath, const std::string& from,
   return ss.str();
 }
 
-std::shared_ptr<const json> Content::LoadJson(std::string_view relPath, const std::string& from,
-                                              const std::string& pointer) {
-  auto& s = S();
-  if (auto it = s.parsed.find(relPath); it != s.parsed.end()) return it->second;
-  const std::string text = ReadText(relPath, from, pointer);
-  json j;
+json Content::ParseText(const std::string& text, const std::string& label) {
   try {
-    j = json::parse(text);
+    return json::parse(text);
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // Keep nlohmann's reason, drop its own position prefix.
     if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);
-    throw ContentError(std::string(relPath), "", "JSON syntax error at " + Where(text, e.byte ? e.byte - 1 : 0) + ": " + what);
+    throw ContentError(label, "", "JSON syntax error at " + Where(text, e.byte ? e.byte - 1 : 0) + ": " + what);
+  } catch (const json::exception& e) {
+    // A number too large for a double, and the like.
+    throw ContentError(label, "", std::string("unreadable JSON: ") + e.what());
   }
+}
+
+std::shared_ptr<const json> Content::LoadJson(std::string_view relPath, const std::string& from,
+                                              const std::string& pointer) {
+  auto& s = S();
+  if (auto it = s.parsed.find(relPath); it != s.parsed.end()) return it->second;
+  json j = ParseText(ReadText(relPath, from, pointer), std::string(relPath));
   auto ptr = std::make_shared<const json>(std::move(j));
   s.parsed.emplace(std::string(relPath), ptr);
   return ptr;

@@ -51,6 +51,8 @@ class Content {
   static bool Exists(std::string_view relPath);
   static std::string ReadText(std::string_view relPath, const std::string& from = {}, const std::string& pointer = {});
 
+  // Parses JSON text; a syntax error is a ContentError naming `label`, the line and the column.
+  static json ParseText(const std::string& text, const std::string& label);
   // Parsed once and cached. Syntax errors name the line and column.
   static std::shared_ptr<const json> LoadJson(std::string_view relPath, const std::string& from = {},
                                               const std::string& pointer = {});

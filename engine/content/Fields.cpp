@@ -152,8 +152,7 @@ void ValueIO<Color>::Read(const json& j, Color& v, const std::string& p, const L
     if (!ParseHex(j.get<std::string>(), ch)) c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) c.Fail(p + "/" + std::to_string(i), "expected a number, got " + fields_detail::TypeOf(j[i]));
-      ch[i] = j[i].get<float>();
+      ReadValue(j[i], ch[i], p + "/" + std::to_string(i), c);
     }
   } else {
     c.Fail(p, "expected a colour [r, g, b, a] or \"#RRGGBBAA\", got " + fields_detail::TypeOf(j));
@@ -167,8 +166,8 @@ void ValueIO<Color32>::Read(const json& j, Color32& v, const std::string& p, con
     if (!ParseHex(j.get<std::string>(), ch)) c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) c.Fail(p + "/" + std::to_string(i), "expected a number, got " + fields_detail::TypeOf(j[i]));
-      ch[i] = j[i].get<float>() / 255.f;
+      ReadValue(j[i], ch[i], p + "/" + std::to_string(i), c);
+      ch[i] /= 255.f;
     }
   } else {
     c.Fail(p, "expected a colour [r, g, b, a] (0-255) or \"#RRGGBBAA\", got " + fields_detail::TypeOf(j));

@@ -8,6 +8,8 @@
 #pragma once
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <concepts>
 #include <functional>
 #include <memory>
@@ -170,13 +172,13 @@ struct ValueIO<bool> {
 template <class T>
 struct ValueIO<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool>>> {
   static void Read(const json& j, T& v, const std::string& p, const LoadContext& c) {
-    if (j.is_number_integer()) {
-      v = j.get<T>();
-    } else if (j.is_number_float() && j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-      v = static_cast<T>(j.get<double>());
-    } else {
-      c.Fail(p, "expected a whole number, got " + fields_detail::TypeOf(j));
+    if (!j.is_number()) c.Fail(p, "expected a whole number, got " + fields_detail::TypeOf(j));
+    const double d = j.get<double>();
+    if (d != std::floor(d)) c.Fail(p, "expected a whole number, got " + j.dump());
+    if (d < static_cast<double>(std::numeric_limits<T>::lowest()) || d > static_cast<double>(std::numeric_limits<T>::max())) {
+      c.Fail(p, "number out of range: " + j.dump());
     }
+    v = j.is_number_integer() ? j.get<T>() : static_cast<T>(d);
   }
   static json Write(T v) { return v; }
 };
@@ -185,7 +187,9 @@ template <class T>
 struct ValueIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const json& j, T& v, const std::string& p, const LoadContext& c) {
     if (!j.is_number()) c.Fail(p, "expected a number, got " + fields_detail::TypeOf(j));
-    v = j.get<T>();
+    const double d = j.get<double>();
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) c.Fail(p, "number out of range: " + j.dump());
+    v = static_cast<T>(d);
   }
   static json Write(T v) { return v; }
 };
@@ -206,8 +210,7 @@ struct VecIO {
     static const char* axes[] = {"x", "y", "z", "w"};
     if (j.is_array() && j.size() == N) {
       for (int i = 0; i < N; ++i) {
-        if (!j[i].is_number()) c.Fail(p + "/" + std::to_string(i), "expected a number, got " + fields_detail::TypeOf(j[i]));
-        v[i] = j[i].get<float>();
+        ReadValue(j[i], v[i], p + "/" + std::to_string(i), c);
       }
       return;
     }
@@ -218,8 +221,7 @@ struct VecIO {
           if (it.key() == axes[i]) axis = i;
         }
         if (axis < 0) c.Fail(p + "/" + it.key(), "unknown field");
-        if (!it->is_number()) c.Fail(p + "/" + it.key(), "expected a number, got " + fields_detail::TypeOf(*it));
-        v[axis] = it->get<float>();
+        ReadValue(*it, v[axis], p + "/" + it.key(), c);
       }
       return;
     }

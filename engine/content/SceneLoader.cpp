@@ -261,8 +261,12 @@ SceneObject* InstantiateResource(std::string_view name, Scene& scene) {
 }
 
 SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene) {
-  const std::string file(relPath);
   auto j = Content::LoadJson(relPath);
+  return LoadSceneJson(*j, std::string(relPath), scene);
+}
+
+SceneFile LoadSceneJson(const json& sceneJson, const std::string& file, Scene& scene) {
+  const json* j = &sceneJson;
   Build b(scene);
   b.contexts.push_back(LoadContext{file, nullptr, &b.fixups});
   LoadContext& ctx = b.contexts.back();

@@ -26,5 +26,7 @@ struct SceneFile {
 };
 // Builds every object of a scene file into `scene`. A broken file leaves nothing behind.
 SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene);
+// The same from a parsed scene; `file` names it in errors.
+SceneFile LoadSceneJson(const json& scene, const std::string& file, Scene& into);
 
 }  // namespace rw

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,6 +20,7 @@ PhysicsSystem* gCurrent = nullptr;
 struct Registry {
   std::vector<Collider*> colliders;
   std::vector<Rigidbody*> bodies;
+  std::vector<Joint*> joints;
   // Bumped whenever a body appears or goes, so colliders look for their body again.
   unsigned bodyVersion = 1;
 };
@@ -81,9 +83,25 @@ void PhysicsSystem::Unregister(Rigidbody* b) {
     // Its colliders turn static now; the next sync finds them a new body if there is one.
     for (Collider* c : Reg().colliders)
       if (c->body_ == b) c->body_ = nullptr;
+    // The world takes the body's joints with it.
+    for (Joint* j : Reg().joints) {
+      if (j->own_ != b && j->other_ != b) continue;
+      j->proxy_ = nullptr;
+      j->own_ = j->other_ = nullptr;
+    }
     gCurrent->world_.DestroyBody(b->proxy_);
   }
   b->proxy_ = nullptr;
+}
+
+void PhysicsSystem::Register(Joint* j) {
+  Add(Reg().joints, j, &Joint::slot_);
+}
+
+void PhysicsSystem::Unregister(Joint* j) {
+  if (!Remove(Reg().joints, j, &Joint::slot_)) return;
+  if (gCurrent && j->proxy_) gCurrent->world_.DestroyJoint(j->proxy_);
+  j->proxy_ = nullptr;
 }
 
 PhysicsSystem::PhysicsSystem() {
@@ -99,6 +117,10 @@ PhysicsSystem::~PhysicsSystem() {
     c->body_ = nullptr;
   }
   for (Rigidbody* b : Reg().bodies) b->proxy_ = nullptr;
+  for (Joint* j : Reg().joints) {
+    j->proxy_ = nullptr;
+    j->own_ = j->other_ = nullptr;
+  }
   if (gCurrent == this) gCurrent = nullptr;
 }
 
@@ -210,6 +232,32 @@ void PhysicsSystem::SyncTransforms() {
   // Indices: a sync can create bodies, which registers nothing, but stay safe anyway.
   for (size_t i = 0; i < reg.bodies.size(); ++i) SyncBody(*reg.bodies[i]);
   for (size_t i = 0; i < reg.colliders.size(); ++i) SyncCollider(*reg.colliders[i]);
+  for (size_t i = 0; i < reg.joints.size(); ++i) SyncJoint(*reg.joints[i]);
+}
+
+void PhysicsSystem::SyncJoint(Joint& j) {
+  Rigidbody* own = Active(j) ? j.GetComponent<Rigidbody>() : nullptr;
+  Rigidbody* other = own ? j.connectedBody.Get() : nullptr;
+  if (other == own) other = nullptr;
+  if (j.proxy_ && (j.own_ != own || j.other_ != other)) {
+    world_.DestroyJoint(j.proxy_);
+    j.proxy_ = nullptr;
+  }
+  j.own_ = own;
+  j.other_ = other;
+  if (j.proxy_ || !own || !other) return;
+  SyncBody(*own);
+  SyncBody(*other);
+  if (!own->proxy_ || !other->proxy_) return;
+  const Transform& t = j.GetTransform();
+  const glm::vec3 anchor = t.TransformPoint(j.anchor);
+  const glm::vec3 axis = glm::normalize(t.Rotation() * j.axis);
+  if (j.type == Joint::Type::Hinge)
+    j.proxy_ = world_.CreateHingeJoint(*own->proxy_, *other->proxy_, anchor, axis, j.lowLimit,
+                                       j.highLimit);
+  else
+    j.proxy_ = world_.CreateConeTwistJoint(*own->proxy_, *other->proxy_, anchor, axis, j.swingLimit,
+                                           j.twistLimit);
 }
 
 void PhysicsSystem::PhysicsStep(float dt) {

@@ -12,6 +12,7 @@ namespace rw {
 
 class Collider;
 class Component;
+class Joint;
 class Rigidbody;
 
 class PhysicsSystem : public EngineSystem, private TriggerListener {
@@ -31,12 +32,15 @@ class PhysicsSystem : public EngineSystem, private TriggerListener {
   void SyncTransforms();
   void SyncCollider(Collider& c);
   void SyncBody(Rigidbody& b);
+  void SyncJoint(Joint& j);
 
   // Every collider and body registers on construction, so none is missed whenever it appears.
   static void Register(Collider* c);
   static void Unregister(Collider* c);
   static void Register(Rigidbody* b);
   static void Unregister(Rigidbody* b);
+  static void Register(Joint* j);
+  static void Unregister(Joint* j);
 
  private:
   void OnTriggerPair(TriggerPhase phase, PhysicsCollider& a, PhysicsCollider& b) override;

@@ -12,6 +12,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Joint.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -242,6 +243,39 @@ TEST(PhysicsComponents, DynamicBodiesFallAndTeleportWithTheirTransform) {
   rb->isKinematic = true;
   for (int i = 0; i < 30; ++i) s.Frame();
   EXPECT_GT(box->GetTransform().Position().y, 5.5f);
+}
+
+TEST(PhysicsComponents, JointHoldsABoneToItsParentUntilABodyGoes) {
+  Stage s;
+  SceneObject* hip = s.Object("Hip", {0, 5, 0});
+  auto* hipBody = hip->AddComponent<Rigidbody>();
+  hipBody->isKinematic = true;
+  SceneObject* leg = s.Object("Leg", {1, 5, 0});
+  leg->AddComponent<SphereCollider>()->radius = 0.2f;
+  leg->AddComponent<Rigidbody>();
+  auto* joint = leg->AddComponent<Joint>();
+  joint->type = Joint::Type::Hinge;
+  joint->connectedBody = hipBody;
+  joint->anchor = {-1, 0, 0};  // at the hip
+  joint->axis = {0, 0, 1};
+  joint->lowLimit = -170.f;
+  joint->highLimit = 170.f;
+  float lowest = 5.f;
+  for (int i = 0; i < 60; ++i) {
+    s.Frame();
+    const glm::vec3 p = leg->GetTransform().Position();
+    lowest = std::min(lowest, p.y);
+    EXPECT_NEAR(glm::length(p - glm::vec3(0, 5, 0)), 1.f, 0.05f);
+  }
+  EXPECT_TRUE(joint->Connected());
+  EXPECT_LT(lowest, 4.5f);
+  // The hip's body goes: the joint goes with it and the leg falls free.
+  s.scene.Destroy(hipBody);
+  s.Frame();
+  EXPECT_FALSE(joint->Connected());
+  const float released = leg->GetTransform().Position().y;
+  for (int i = 0; i < 60; ++i) s.Frame();
+  EXPECT_LT(leg->GetTransform().Position().y, released - 2.f);
 }
 
 TEST(PhysicsComponents, AuthoredFieldsLoadAndBadOnesNameThePointer) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
 
 namespace rw::game {
 
@@ -22,6 +23,11 @@ glm::vec3 ColliderUtils::RandomPoint(glm::vec3 min, glm::vec3 max) {
   float y = Between(std::min(min.y, max.y), std::max(min.y, max.y));
   float z = Between(std::min(min.z, max.z), std::max(min.z, max.z));
   return {x, y, z};
+}
+
+glm::vec3 ColliderUtils::RandomPoint(BoxCollider& box) {
+  Collider::Bounds bounds = box.WorldBounds();
+  return RandomPoint(bounds.min, bounds.max);
 }
 
 }  // namespace rw::game

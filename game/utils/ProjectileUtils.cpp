@@ -7,6 +7,7 @@
 #include <glm/vec2.hpp>
 
 #include "engine/core/Registry.h"
+#include "engine/physics/Physics.h"
 
 namespace rw::game {
 
@@ -17,7 +18,7 @@ namespace {
 constexpr float kDegToRad = 0.017453292f;
 
 float WorldGravityY() {
-  return -9.81f;
+  return Physics::Gravity().y;
 }
 
 }  // namespace

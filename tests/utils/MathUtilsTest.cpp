@@ -13,7 +13,11 @@
 
 #include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "game/utils/Bezier.h"
 #include "game/utils/ColliderUtils.h"
 #include "game/utils/LayerMaskUtils.h"
@@ -172,6 +176,18 @@ TEST(ProjectileUtils, LaunchVelocityLandsOnTheTarget) {
               std::sqrt(98.1f), 1e-4f);
 }
 
+TEST(ProjectileUtils, WithoutGravityGivenUsesTheWorlds) {
+  const glm::vec3 start(0), end(3, -1, 8);
+  Physics::SetGravity({0, -20, 0});
+  EXPECT_EQ(ProjectileUtils::CalculateSpeedFromAngle(start, end, 30),
+            ProjectileUtils::CalculateSpeedFromAngle(start, end, 30, -20));
+  EXPECT_EQ(ProjectileUtils::GetVelocity(start, end, 30),
+            ProjectileUtils::GetVelocity(start, end, 30, -20));
+  Physics::SetGravity({0, -9.81f, 0});
+  EXPECT_NE(ProjectileUtils::CalculateSpeedFromAngle(start, end, 30),
+            ProjectileUtils::CalculateSpeedFromAngle(start, end, 30, -20));
+}
+
 TEST(ProjectileUtils, UnreachableTargetsGiveNoSpeed) {
   const float g = -9.81f;
   struct Case {
@@ -328,6 +344,27 @@ TEST(ColliderUtils, RandomPointFillsTheBoxFaceToFace) {
   ExpectNear(seenMin, lo, 0.02f, "near the min faces");
   ExpectNear(seenMax, hi, 0.02f, "near the max faces");
   EXPECT_EQ(ColliderUtils::RandomPoint(lo, lo), lo);
+}
+
+TEST(ColliderUtils, RandomPointOfABoxColliderStaysInItsWorldBounds) {
+  rw::Random::Seed(6);
+  PhysicsSystem physics;
+  Scene scene;
+  Scene::SetCurrent(&scene);
+  SceneObject* crate = scene.CreateObject("Crate", nullptr);
+  crate->GetTransform().SetPosition({2, 1, 3});
+  crate->GetTransform().SetLocalScale({1, 1, 2});
+  auto* box = crate->AddComponent<BoxCollider>();
+  box->size = {4, 2, 3};  // world bounds (0, 0, 0) to (4, 2, 6)
+  for (int i = 0; i < 500; ++i) {
+    glm::vec3 p = ColliderUtils::RandomPoint(*box);
+    ASSERT_TRUE(glm::all(glm::greaterThanEqual(p, glm::vec3(-1e-4f))) &&
+                glm::all(glm::lessThanEqual(p, glm::vec3(4, 2, 6) + 1e-4f)))
+        << p.x << "," << p.y << "," << p.z;
+  }
+  EXPECT_GT(glm::length(ColliderUtils::RandomPoint(*box) - ColliderUtils::RandomPoint(*box)), 0);
+  scene.Clear();
+  Scene::SetCurrent(nullptr);
 }
 
 }  // namespace

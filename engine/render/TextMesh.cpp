@@ -21,7 +21,7 @@ void TextMesh::Reflect(Fields& f) {
 }
 
 void TextMesh::OnEnable() {
-  if (!font_) font_ = Font::Default();
+  if (!font_ && !fontChosen_) font_ = Font::Default();
   ActiveList<TextMesh>::Add(this);
 }
 

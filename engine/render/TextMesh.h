@@ -43,6 +43,12 @@ class TextMesh : public Component {
   // The laid-out glyphs (layout units, y down, centred on the origin); null without a font.
   const TextLayoutResult* Layout();
   Font* GetFont() const { return font_.get(); }
+  // Null draws nothing (as when no font could be found).
+  void SetFont(std::shared_ptr<Font> font) {
+    font_ = std::move(font);
+    fontChosen_ = true;
+    dirty_ = true;
+  }
   // Size of the text block in world units before the object's scale.
   glm::vec2 Size();
 
@@ -50,6 +56,7 @@ class TextMesh : public Component {
   std::shared_ptr<Font> font_;
   TextLayoutResult layout_;
   bool dirty_ = true;
+  bool fontChosen_ = false;
 };
 
 }  // namespace rw

@@ -28,8 +28,9 @@ TEST_P(Shapes, AreWellFormedAndFaceOutward) {
     EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-3f);
     EXPECT_NEAR(glm::length(v.smoothNormal), 1.0f, 1e-3f);
     EXPECT_TRUE(v.uv.x >= -1e-4f && v.uv.x <= 1.0001f && v.uv.y >= -1e-4f && v.uv.y <= 1.0001f);
-    if (GetParam().radial && glm::length(v.position) > 1e-3f)
+    if (GetParam().radial && glm::length(v.position) > 1e-3f) {
       EXPECT_GT(glm::dot(v.normal, v.position), -1e-3f) << GetParam().name;
+    }
   }
   int facing = 0, total = 0;
   for (size_t i = 0; i < mesh->indices.size(); i += 3) {

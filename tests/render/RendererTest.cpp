@@ -91,3 +91,121 @@ INSTANTIATE_TEST_SUITE_P(Qualities, RendererTest,
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+class RendererFeatures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::SharedWindow()) GTEST_SKIP();
+    renderer.SetQuality(QualityLevel::High);
+    s.Fill();
+  }
+  FrameRenderer renderer;
+  Scene s;
+};
+
+TEST_F(RendererFeatures, OverridesTintOneRendererAndLeaveTheSharedMaterial) {
+  // Two boxes share the red material; one gets a green colour override.
+  PropertySet green;
+  green.SetColor("_Color", {0.2f, 0.9f, 0.3f, 1});
+  s.queue.meshes[2] = {s.box.get(), 0, &s.red, &green,
+                       glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0.5f, 0))};
+  Image img = s.Draw(renderer);
+  glm::vec3 plain =
+      test::MeanColor(img, s.Project({-1.5f, 0.5f, 0}).x, s.Project({-1.5f, 0.5f, 0}).y);
+  glm::vec3 tinted =
+      test::MeanColor(img, s.Project({1.5f, 0.5f, 0}).x, s.Project({1.5f, 0.5f, 0}).y);
+  EXPECT_GT(plain.r, plain.g + 0.2f);
+  EXPECT_GT(tinted.g, tinted.r + 0.2f);
+  EXPECT_EQ(s.red.GetColor(), glm::vec4(0.95f, 0.35f, 0.35f, 1))
+      << "the shared material is untouched";
+  EXPECT_EQ(renderer.Stats().instances, 3);
+}
+
+TEST_F(RendererFeatures, TransparentSurfacesBlendOverWhatIsBehind) {
+  Material glass("glass");
+  glass.SetColor({1, 1, 1, 0.5f});
+  glass.lit = false;
+  glass.blend = Material::BlendMode::Transparent;
+  // A white half-transparent box in front of the blue sphere.
+  s.queue.meshes.push_back({s.box.get(), 0, &glass, nullptr,
+                            glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0.6f, -1.2f))});
+  Image img = s.Draw(renderer);
+  glm::ivec2 p = s.Project({1.5f, 0.5f, 0});
+  glm::vec3 c = test::MeanColor(img, p.x, p.y);
+  EXPECT_GT(c.b, c.r + 0.05f) << "the sphere shows through";
+  EXPECT_GT(c.r, 0.55f) << "and is lightened by the white glass";
+  EXPECT_EQ(renderer.Stats().transparent, 1);
+}
+
+TEST_F(RendererFeatures, VignetteFollowsTheVolumeWeight) {
+  PostProfile vignette;
+  vignette.vignette = true;
+  vignette.vignetteIntensity = 1.0f;
+  vignette.vignetteSmoothness = 0.6f;
+  float corner[2];
+  for (int i = 0; i < 2; ++i) {
+    s.queue.post = BlendProfile(PostProfile::Neutral(), vignette, float(i));
+    Image img = s.Draw(renderer);
+    glm::vec3 c = test::MeanColor(img, 3, 476);
+    corner[i] = c.r + c.g + c.b;
+  }
+  EXPECT_GT(corner[0], corner[1] + 0.5f);
+  // Low quality has no post-processing: the weight changes nothing.
+  renderer.SetQuality(QualityLevel::Low);
+  Image low = s.Draw(renderer);
+  glm::vec3 c = test::MeanColor(low, 3, 476);
+  EXPECT_NEAR(c.r + c.g + c.b, corner[0], 0.1f);
+}
+
+TEST_F(RendererFeatures, LinesAndSpritesAreDrawnWhereTheyAre) {
+  s.queue.meshes.clear();
+  glm::vec3 points[3] = {{-2, 2.5f, 0}, {0, 2.5f, 0}, {2, 2.5f, 0}};
+  s.queue.lines.push_back(
+      {points, 3, false, true, glm::mat4(1.0f), 0.3f, {1, 0, 0, 1}, {1, 0, 0, 1}});
+  s.queue.sprites.push_back({nullptr,
+                             glm::translate(glm::mat4(1.0f), glm::vec3(0, 0.8f, 0)),
+                             {0, 0, 1, 1},
+                             {1, 1},
+                             true,
+                             false});
+  Image img = s.Draw(renderer);
+  glm::ivec2 line = s.Project({1, 2.5f, 0});
+  glm::ivec2 sprite = s.Project({0, 0.8f, 0});
+  glm::vec3 l = test::MeanColor(img, line.x, line.y, 1);
+  glm::vec3 sp = test::MeanColor(img, sprite.x, sprite.y);
+  EXPECT_GT(l.r, 0.9f);
+  EXPECT_LT(l.g, 0.2f);
+  EXPECT_GT(sp.b, 0.9f);
+  EXPECT_LT(sp.r, 0.1f);
+}
+
+TEST_F(RendererFeatures, Batch2DClipsToItsRectangle) {
+  s.queue.meshes.clear();
+  Window* w = test::SharedWindow();
+  ViewportRect vp{0, 0, w->DrawableWidth(), w->DrawableHeight()};
+  renderer.Render(s.queue, vp, vp.width, vp.height);
+  Batch2D& batch = renderer.Batch();
+  batch.Begin(vp.width, vp.height);
+  batch.PushClip({50, 100, 100, 50});
+  batch.DrawRect({0, 0, 270, 480}, {1, 0, 1, 1});
+  batch.PopClip();
+  batch.DrawRect({200, 400, 20, 20}, {0, 1, 0, 0.5f});
+  batch.End();
+  EXPECT_EQ(batch.DrawCalls(), 2) << "one per run of equal texture and clip";
+  Image img;
+  renderer.ReadPixels(vp, img);
+  glm::vec3 in = test::MeanColor(img, 100, 125);
+  glm::vec3 out = test::MeanColor(img, 30, 125);
+  glm::vec3 half = test::MeanColor(img, 210, 410);
+  EXPECT_GT(in.r, 0.95f);
+  EXPECT_LT(in.g, 0.05f);
+  EXPECT_LT(out.r, 0.9f) << "outside the clip the quad is not drawn";
+  EXPECT_GT(half.g, 0.6f);
+  EXPECT_GT(half.r, 0.2f) << "alpha blends over what is below";
+}
+
+}  // namespace
+}  // namespace rw

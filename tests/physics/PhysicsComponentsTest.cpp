@@ -168,6 +168,29 @@ TEST(PhysicsComponents, SwitchingCollidersInsideAHandlerIsSafe) {
   EXPECT_EQ(run.characterLog->entries.size(), run.gateLog->entries.size() + log2->entries.size());
 }
 
+TEST(PhysicsComponents, DestroyingEitherSideInsideAHandlerIsSafe) {
+  // The gate's handler destroys the character at once, or the character's destroys the gate.
+  for (bool gateDestroysCharacter : {false, true}) {
+    Stage s;
+    TrackRun run(s);
+    run.character->AddComponent<BoxCollider>();
+    bool gone = false;
+    ContactLog* survivor = gateDestroysCharacter ? run.gateLog : run.characterLog;
+    survivor->onEnter = [&](Collider& other) {
+      s.scene.DestroyImmediate(&other.Owner());
+      gone = true;
+    };
+    for (float z = -3.f; z <= 3.f; z += 0.3f) {
+      const bool characterGone = gone && gateDestroysCharacter;
+      if (!characterGone) run.character->GetTransform().SetPosition({0, 0.5f, z});
+      s.Frame();
+    }
+    EXPECT_TRUE(gone);
+    EXPECT_EQ(survivor->Phases(), "+");  // the other side is gone: no exit, nothing stale
+    EXPECT_EQ(s.physics.World().ActiveTriggerPairs(), 0u);
+  }
+}
+
 TEST(PhysicsComponents, OverlapSphereFiltersByLayer) {
   Stage s;
   LayerMask::LoadFile(std::string(RW_SOURCE_DIR) + "/content/layers.json");

@@ -1,4 +1,5 @@
 // Tween stepping throughput against tweeny and a raw loop, and allocations in steady play.
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -118,20 +119,32 @@ void BM_RawLoop(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kTweens);
 }
 
-// Repeated so that one noisy neighbour on the machine does not decide the ratios.
-BENCHMARK(BM_RwTweens)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_Tweeny)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
-BENCHMARK(BM_RawLoop)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly();
+// Repeated, keeping the fastest run, so that busy neighbours on the machine do not decide the
+// ratios: other work only ever slows a run down.
+double Fastest(const std::vector<double>& v) {
+  return *std::min_element(v.begin(), v.end());
+}
+#define RW_TWEEN_BENCH(fn)            \
+  BENCHMARK(fn)                       \
+      ->Unit(benchmark::kMicrosecond) \
+      ->Repetitions(9)                \
+      ->ReportAggregatesOnly()        \
+      ->ComputeStatistics("min", Fastest)
+RW_TWEEN_BENCH(BM_RwTweens);
+RW_TWEEN_BENCH(BM_Tweeny);
+RW_TWEEN_BENCH(BM_RawLoop);
 
-// Keeps each benchmark's time per iteration (in the benchmark's unit) for the summary.
+// Keeps each benchmark's CPU time per iteration (its unit) for the summary; CPU time leaves out
+// the moments the process waited for a core.
 class CapturingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    // The median of the repetitions when there are several, else the single run.
+    // The fastest of the repetitions when there are several, else the single run.
     for (const auto& run : runs) {
-      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
-      if (median || (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
-        times[run.run_name.function_name] = run.GetAdjustedRealTime();
+      const bool fastest = run.run_type == Run::RT_Aggregate && run.aggregate_name == "min";
+      if (fastest ||
+          (run.run_type == Run::RT_Iteration && !times.count(run.run_name.function_name)))
+        times[run.run_name.function_name] = run.GetAdjustedCPUTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "engine/tween/EaseCurves.h"
+
 namespace rw {
 
 // ---- Tween handle --------------------------------------------------------------------------
@@ -269,7 +271,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
       const float p = (time - s.delay) * s.invDuration;  // kBegun: the delay has passed
       if (p < 1.0f && s.invDuration > 0.0f) {
         s.elapsed = time;
-        const float eased = EaseValue(static_cast<Ease>(s.ease), p, s.easeParam);
+        const float eased = EvaluateEase(static_cast<Ease>(s.ease), p, s.easeParam);
         s.flags |= kBusy;
         s.ops->apply(s.driver, eased, p);
         s.flags &= static_cast<uint8_t>(~kBusy);
@@ -320,7 +322,7 @@ bool TweenManager::RunTween(uint32_t index, float time, bool fire, bool forceEnd
   float p = s.invDuration > 0.0f ? (time - s.delay) * s.invDuration : 1.0f;
   if (p > 1.0f) p = 1.0f;
   if (s.ops) {
-    const float eased = p >= 1.0f ? 1.0f : EaseValue(static_cast<Ease>(s.ease), p, s.easeParam);
+    const float eased = p >= 1.0f ? 1.0f : EvaluateEase(static_cast<Ease>(s.ease), p, s.easeParam);
     s.flags |= kBusy;
     s.ops->apply(s.driver, eased, p);
     if (!Unbusy(index)) return false;
@@ -361,7 +363,7 @@ bool TweenManager::RunSequence(uint32_t index, float time, bool fire, bool force
   float p = duration > 0.0f ? (time - s.delay) / duration : 1.0f;
   if (p > 1.0f) p = 1.0f;
   const float seqTime =
-      p >= 1.0f ? duration : EaseValue(static_cast<Ease>(s.ease), p, s.easeParam) * duration;
+      p >= 1.0f ? duration : EvaluateEase(static_cast<Ease>(s.ease), p, s.easeParam) * duration;
 
   s.flags |= kBusy;
   auto& items = ColdAt(index).items;

@@ -9,11 +9,27 @@ namespace rw {
 
 RW_REGISTER_COMPONENT(AudioSource);
 
-AudioSource::AudioSource() {
-  playback_.SetEnabled(false);
+namespace {
+
+std::vector<AudioSource*>& Live() {
+  static std::vector<AudioSource*> live;
+  return live;
 }
 
-AudioSource::~AudioSource() = default;
+}  // namespace
+
+AudioSource::AudioSource() {
+  playback_.SetEnabled(false);
+  Live().push_back(this);
+}
+
+AudioSource::~AudioSource() {
+  std::erase(Live(), this);
+}
+
+const std::vector<AudioSource*>& AudioSource::All() {
+  return Live();
+}
 
 void AudioSource::Reflect(Fields& f) {
   f("clip", clip);

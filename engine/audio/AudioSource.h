@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "engine/audio/AudioPlayback.h"
 #include "engine/core/Component.h"
@@ -53,6 +54,8 @@ class AudioSource : public Component {
 
   // Moves the sound to the object's world position (the audio system calls this each frame).
   void SyncPosition();
+  // Every source that exists, for the audio system's step.
+  static const std::vector<AudioSource*>& All();
   const AudioPlayback& Playback() const { return playback_; }
 
  private:

@@ -3,7 +3,6 @@
 
 #include "engine/audio/AudioSource.h"
 #include "engine/audio/DelayedCalls.h"
-#include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 
@@ -33,10 +32,8 @@ void AudioSystem::Input() {
 }
 
 void AudioSystem::Step(float unscaledDt, float scaledDt) {
-  if (Scene* scene = Scene::Current()) {
-    for (AudioSource* source : scene->FindAll<AudioSource>(true)) {
-      if (source->IsPlaying()) source->SyncPosition();
-    }
+  for (AudioSource* source : AudioSource::All()) {
+    if (source->IsPlaying()) source->SyncPosition();
   }
   AudioDevice::Advance(unscaledDt);
   DelayedCalls::AdvanceAll(scaledDt);

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <random>
+#include <utility>
 
 namespace rw {
 
@@ -12,7 +13,9 @@ class Random {
   // A float in [min, max].
   static float Range(float min, float max) {
     if (max < min) std::swap(min, max);
-    return std::uniform_real_distribution<float>(min, std::nextafter(max, max + 1.f))(Engine());
+    if (max == min) return min;
+    const float v = std::uniform_real_distribution<float>(min, max)(Engine());
+    return v > max ? max : v;  // float rounding can land one step past the end
   }
   // An int in [min, max): the upper bound is excluded; an empty range gives min.
   static int Range(int min, int max) {

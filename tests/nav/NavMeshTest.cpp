@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/content/Content.h"
 #include "engine/content/ContentError.h"
+#include "engine/core/Scene.h"
 #include "engine/nav/NavMesh.h"
+#include "engine/nav/NavMeshSurface.h"
 
 namespace rw {
 namespace {
@@ -121,6 +124,41 @@ TEST(NavMesh, AuthoringErrorsNameFileAndPointer) {
     }
     EXPECT_FALSE(mesh.IsBuilt());
   }
+}
+
+TEST(NavMeshSurface, BuildsThroughItsTransformAndIsCurrentWhileActive) {
+  Scene scene;
+  SceneObject* track = scene.CreateObject("Track");
+  track->GetTransform().SetPosition({0, 2, 100});
+  track->GetTransform().SetEulerAngles({0, 90, 0});  // the long side now runs along x
+  auto* surface = track->AddComponent<NavMeshSurface>();
+  EXPECT_FALSE(surface->Mesh().IsBuilt());  // nothing authored yet: nothing built
+  surface->boxes.push_back({{0, -0.5f, 0}, {4, 1, 40}});
+  ASSERT_TRUE(surface->Build());
+  EXPECT_EQ(NavMesh::Current(), &surface->Mesh());
+  NavMeshHit hit;
+  EXPECT_TRUE(NavMesh::SamplePosition({15, 3, 100}, hit, 1.5f));
+  EXPECT_NEAR(hit.position.y, 2.f, 0.25f);
+  EXPECT_FALSE(NavMesh::SamplePosition({0, 2, 115}, hit, 1.5f));  // off the turned track
+
+  // The baked form, found through the content folders.
+  Content::SetRoots({testing::TempDir()});
+  ASSERT_TRUE(surface->Mesh().Save(testing::TempDir() + "track_baked.navmesh"));
+  SceneObject* other = scene.CreateObject("Baked");
+  auto* baked = other->AddComponent<NavMeshSurface>();
+  baked->bakedFile = "track_baked.navmesh";
+  ASSERT_TRUE(baked->Build());
+  EXPECT_EQ(NavMesh::Current(), &baked->Mesh());
+  EXPECT_TRUE(NavMesh::SamplePosition({15, 3, 100}, hit, 1.5f));
+  baked->bakedFile = "missing.navmesh";
+  EXPECT_FALSE(baked->Build());
+  EXPECT_TRUE(baked->Mesh().IsBuilt());  // the loaded mesh stays
+
+  other->SetActive(false);
+  EXPECT_EQ(NavMesh::Current(), nullptr);
+  EXPECT_FALSE(NavMesh::SamplePosition({15, 3, 100}, hit, 1.5f));
+  scene.Clear();
+  Content::SetRoots({});
 }
 
 }  // namespace

@@ -164,4 +164,15 @@ Rect UILayout::Bounds(const UIElement& e) {
   return Rect{mn, mx - mn};
 }
 
+void SetLocalPoint(RectTransform& rect, glm::vec2 point) {
+  Rect parent{glm::vec2(0.0f), glm::vec2(0.0f)};
+  UIElement pe;
+  Transform* p = rect.Parent();
+  if (p && p->IsRect() && UILayout::Resolve(*static_cast<RectTransform*>(p), pe)) parent = pe.local;
+  const glm::vec2 aMin = parent.min + parent.size * rect.anchorMin;
+  const glm::vec2 aMax = parent.min + parent.size * rect.anchorMax;
+  rect.anchoredPosition = point - (aMin + (aMax - aMin) * rect.pivot);
+  rect.SetLocalPosition({point.x, point.y, 0.0f});
+}
+
 }  // namespace rw

@@ -44,4 +44,8 @@ class UILayout {
   static glm::vec2 ToLocal(const UIElement& e, glm::vec2 canvasPoint);
 };
 
+// Moves an element so that its pivot lands on a point of its parent's space (canvas units from
+// the parent's pivot), as writing its local position would: the anchored position follows.
+void SetLocalPoint(RectTransform& rect, glm::vec2 point);
+
 }  // namespace rw

@@ -296,6 +296,28 @@ TEST(PhysicsBodies, GravityDropsDynamicBodiesOntoStaticGround) {
   EXPECT_NEAR(w.BodyPose(*box.body).position.y, y, 1e-4f);
 }
 
+TEST(PhysicsBodies, DynamicBodiesStackAndKinematicOnesPushThem) {
+  PhysicsWorld w;
+  PhysicsCollider* ground = w.CreateCollider(Box({20, 1, 20}), false, 0, nullptr);
+  w.SetColliderPose(*ground, At({0, -0.5f, 0}));
+  Debris lower = MakeDebris(w, {0, 0.25f, 0});
+  Debris upper = MakeDebris(w, {0, 1.5f, 0});
+  for (int i = 0; i < 120; ++i) w.Step(1.f / 60.f);
+  EXPECT_NEAR(w.BodyPose(*upper.body).position.y, 0.75f, 0.05f);
+  // A kinematic pusher sweeping along x shoves the stack ahead of it.
+  PhysicsBody* pusher = w.CreateBody(At({-3, 0.5f, 0}), 1.f, true, nullptr);
+  PhysicsCollider* blade = w.CreateCollider(Box({0.5f, 1, 4}), false, 0, nullptr);
+  w.SetColliderPose(*blade, At({-3, 0.5f, 0}));
+  w.AttachCollider(*blade, pusher);
+  for (int i = 0; i <= 60; ++i) {
+    const glm::vec3 p(-3.f + 4.f * static_cast<float>(i) / 60.f, 0.5f, 0.f);
+    w.SetBodyPose(*pusher, p, glm::quat(1, 0, 0, 0));
+    w.SetColliderPose(*blade, At(p));
+    w.Step(1.f / 60.f);
+  }
+  EXPECT_GT(w.BodyPose(*lower.body).position.x, 1.f);
+}
+
 TEST(PhysicsBodies, DynamicBodyTriggersAStaticTrigger) {
   PhysicsWorld w;
   PhysicsCollider* water = w.CreateCollider(Box({4, 1, 4}), true, 0, nullptr);

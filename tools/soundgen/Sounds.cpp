@@ -17,7 +17,7 @@ std::function<float(float)> Glide(float from, float to, float seconds) {
   return [=](float t) { return from * std::pow(to / from, std::min(t / seconds, 1.0f)); };
 }
 
-constexpr float kRms = 0.22f;     // a ceiling on loudness for held tones
+constexpr float kRms = 0.22f;  // a ceiling on loudness for held tones
 
 Buffer Finish(Buffer b, float fadeOut = 0.02f, float fadeIn = 0.003f) {
   b.FadeEnds(fadeIn, fadeOut);

@@ -80,6 +80,8 @@ float NoteHz(int midi) {
 
 float Adsr(float t, float hold, float a, float d, float s, float r) {
   if (t < 0.0f) return 0.0f;
+  // A struck note (no hold) still reaches its peak before it dies away.
+  hold = std::max(hold, a);
   auto held = [&](float u) {
     if (u < a) return u / a;
     if (u < a + d) return 1.0f - (1.0f - s) * (u - a) / d;
@@ -93,7 +95,7 @@ float Adsr(float t, float hold, float a, float d, float s, float r) {
 
 void AddTone(Buffer& b, const Tone& t) {
   const int first = static_cast<int>(t.start * kRate);
-  const int count = static_cast<int>((t.hold + t.release) * kRate);
+  const int count = static_cast<int>((std::max(t.hold, t.attack) + t.release) * kRate);
   double phase = 0.0;
   LowPass lp;
   for (int i = 0; i < count; ++i) {

@@ -58,7 +58,8 @@ float Osc(Wave w, float phase);  // phase in cycles
 
 float NoteHz(int midi);
 
-// Attack-decay-sustain-release envelope value at t seconds for a note held `hold` seconds.
+// Attack-decay-sustain-release envelope value at t seconds for a note held `hold` seconds
+// (at least through its attack).
 float Adsr(float t, float hold, float a, float d, float s, float r);
 
 struct Tone {

@@ -1,20 +1,20 @@
-// Layout-group hooks for the tween components.
+// Layout-group hooks for the tween components, on the interface toolkit's row layout.
 #include "game/tween/TweenLayout.h"
 
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 
 namespace rw::game {
 
-// The interface toolkit's horizontal layout group is not in the engine yet; until it is, no
-// parent is recognised as one, so a tweened element simply has no group to rebuild.
 RectTransform* FindHorizontalLayoutRect(SceneObject& object) {
-  (void)object;
-  return nullptr;
+  Transform* parent = object.GetTransform().Parent();
+  if (!parent || !parent->Owner().GetComponent<HorizontalLayoutGroup>()) return nullptr;
+  return parent->Owner().GetRectTransform();
 }
 
 void RebuildLayoutNow(RectTransform& group) {
-  (void)group;
+  ForceRebuildLayoutImmediate(group);
 }
 
 }  // namespace rw::game

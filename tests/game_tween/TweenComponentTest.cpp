@@ -12,6 +12,8 @@
 #include "engine/core/Time.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/tween/TweenSystem.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/HorizontalLayoutGroup.h"
 #include "game/tween/TweenActive.h"
 #include "game/tween/TweenMaterial.h"
 #include "game/tween/TweenPosition.h"
@@ -99,6 +101,29 @@ TEST_F(TweenComponents, ScaleStartStateRelativeAndClearedAxes) {
   s->In();
   Frames(5);
   ExpectVec(s->GetTransform().LocalScale(), {0.5f, 7, 0});
+}
+
+TEST_F(TweenComponents, ScaleInsideARowLayoutRebuildsTheRowEveryStep) {
+  SceneObject* canvas = scene.CreateObject("Canvas", nullptr, true);
+  canvas->AddComponent<Canvas>();
+  SceneObject* row = scene.CreateObject("Row", &canvas->GetTransform(), true);
+  row->AddComponent<HorizontalLayoutGroup>()->spacing = 10;
+  auto* a = Make<TweenScale>(
+      [](TweenScale& t) {
+        t.valueIn = {1, 1, 1};
+        t.timeIn = 1;
+      },
+      true, &row->GetTransform());
+  SceneObject* b = scene.CreateObject("B", &row->GetTransform(), true);
+  auto* rb = b->GetRectTransform();
+  a->In();
+  rb->anchoredPosition = {999, 999};
+  Frames(1);
+  EXPECT_NE(rb->anchoredPosition, glm::vec2(999, 999)) << "the row was laid out again";
+  const glm::vec2 placed = rb->anchoredPosition;
+  rb->anchoredPosition = {999, 999};
+  Frames(1);
+  EXPECT_EQ(rb->anchoredPosition, placed);
 }
 
 TEST_F(TweenComponents, ScaleChangeGuardLeavesARunningTweenAlone) {

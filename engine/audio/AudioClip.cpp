@@ -94,18 +94,18 @@ void AudioClip::LoadAudioData() {
     throw AudioError("audio clip " + path_.string() + ": file not found (looked in the current " +
                      "folder" + (where.empty() ? std::string() : " and" + where) + ")");
   }
-  SDL_AudioSpec spec{};
+  SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;
   Uint32 length = 0;
-  if (!SDL_LoadWAV(file.string().c_str(), &spec, &buffer, &length)) {
+  if (!SDL_LoadWAV(file.string().c_str(), &wav, &buffer, &length)) {
     throw AudioError("audio clip " + file.string() + ": " + SDL_GetError());
   }
-  const bool wantFloat = SDL_AUDIO_ISFLOAT(spec.format) || SDL_AUDIO_BITSIZE(spec.format) > 16;
+  const bool wantFloat = SDL_AUDIO_ISFLOAT(wav.format) || SDL_AUDIO_BITSIZE(wav.format) > 16;
   const SDL_AudioFormat target = wantFloat ? AUDIO_F32SYS : AUDIO_S16SYS;
-  const int channels = std::min<int>(spec.channels, 2);
+  const int channels = std::min<int>(wav.channels, 2);
   SDL_AudioCVT cvt;
-  const int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, target,
-                                      static_cast<Uint8>(channels), spec.freq);
+  const int built = SDL_BuildAudioCVT(&cvt, wav.format, wav.channels, wav.freq, target,
+                                      static_cast<Uint8>(channels), wav.freq);
   if (built < 0) {
     SDL_FreeWAV(buffer);
     throw AudioError("audio clip " + file.string() + ": cannot convert: " + SDL_GetError());
@@ -127,7 +127,7 @@ void AudioClip::LoadAudioData() {
   data_ = std::move(work);
   format_ = wantFloat ? SampleFormat::Float32 : SampleFormat::Int16;
   channels_ = channels;
-  frequency_ = spec.freq;
+  frequency_ = wav.freq;
   samples_ = outLength / bytesPerFrame;
   loaded_ = true;
 }

@@ -138,8 +138,10 @@ void PhysicsSystem::LoadLayers() {
 }
 
 void PhysicsSystem::SyncBody(Rigidbody& b) {
+  // A disabled body stays out of the simulation; its colliders still belong to it.
+  const bool active = Active(b);
+  if (!b.proxy_ && !active) return;
   Transform& t = b.GetTransform();
-  const bool active = !b.destroyRequested && b.Owner().ActiveInHierarchy();
   if (!b.proxy_) {
     PhysicsPose pose;
     pose.position = t.Position();

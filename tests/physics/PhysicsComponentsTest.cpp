@@ -109,7 +109,8 @@ TEST(PhysicsComponents, DisabledOrInactiveTriggersReportNothing) {
     run.character->AddComponent<SphereCollider>();
     if (variant == 0) run.gateCollider->SetEnabled(false);
     if (variant == 1) run.gate->SetActive(false);
-    if (variant == 2) run.body->SetEnabled(false);  // a body's flag is not a collider's: still on
+    if (variant == 2)
+      run.body->SetEnabled(false);  // out of the simulation, colliders still its own
     run.RunThrough(s);
     EXPECT_EQ(run.characterLog->Phases(), variant == 2 ? "+-" : "") << variant;
   }

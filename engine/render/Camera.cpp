@@ -15,6 +15,8 @@ void Camera::Reflect(Fields& f) {
   f("farClipPlane", farClipPlane);
   f("skyTop", skyTop);
   f("skyBottom", skyBottom);
+  f("fogStart", fogStart);
+  f("fogEnd", fogEnd);
 }
 
 void Camera::OnEnable() {

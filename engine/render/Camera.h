@@ -15,8 +15,10 @@ class Camera : public Component {
   float nearClipPlane = 0.3f;
   float farClipPlane = 1000.0f;
   // The sky gradient behind everything.
-  Color skyTop{0.55f, 0.78f, 0.98f, 1.0f};
-  Color skyBottom{0.93f, 0.96f, 1.0f, 1.0f};
+  Color skyTop{0.42f, 0.68f, 0.98f, 1.0f};
+  Color skyBottom{0.96f, 0.95f, 0.92f, 1.0f};
+  float fogStart = 40.0f;
+  float fogEnd = 140.0f;
 
   void Reflect(Fields& f) override;
   void OnEnable() override;

@@ -543,6 +543,9 @@ void FrameRenderer::SetMeshUniforms(const RenderQueue& q) {
   meshShader_.Set("uFilter", settings_.shadowFilterRadius);
   meshShader_.Set("uTex", 0);
   meshShader_.Set("uShadow", 1);
+  meshShader_.Set("uCameraPos", q.camera.position);
+  meshShader_.Set("uFogColor", glm::vec3(q.sky.bottom));
+  meshShader_.Set("uFogRange", glm::vec2(q.sky.fogStart, q.sky.fogEnd));
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
   glActiveTexture(GL_TEXTURE0);

@@ -92,8 +92,11 @@ struct LightSetup {
 };
 
 struct SkySetup {
-  glm::vec4 top{0.55f, 0.78f, 0.98f, 1.0f};
-  glm::vec4 bottom{0.93f, 0.96f, 1.0f, 1.0f};
+  glm::vec4 top{0.42f, 0.68f, 0.98f, 1.0f};
+  glm::vec4 bottom{0.96f, 0.95f, 0.92f, 1.0f};
+  // Distances where the haze toward the bottom colour starts and is complete.
+  float fogStart = 40.0f;
+  float fogEnd = 140.0f;
 };
 
 struct RenderQueue {

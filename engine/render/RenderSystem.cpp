@@ -117,6 +117,8 @@ void RenderSystem::BuildQueue() {
     params = cam->Params();
     q.sky.top = V(cam->skyTop);
     q.sky.bottom = V(cam->skyBottom);
+    q.sky.fogStart = cam->fogStart;
+    q.sky.fogEnd = cam->fogEnd;
   }
   q.camera = MakeCameraView(params);
 

@@ -21,14 +21,18 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vEmission;
 out vec4 vLightPos;
+out vec3 vWorld;
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
-  vNormal = transpose(inverse(mat3(model))) * aNormal;
+  // The cofactor matrix is the inverse-transpose up to scale, without an inverse per vertex.
+  mat3 m = mat3(model);
+  vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
   vUV = aUV;
   vColor = iColor;
   vEmission = iEmission;
   vLightPos = uLightViewProj * world;
+  vWorld = world.xyz;
   gl_Position = uViewProj * world;
 }
 )";
@@ -39,6 +43,10 @@ in vec2 vUV;
 in vec4 vColor;
 in vec4 vEmission;
 in vec4 vLightPos;
+in vec3 vWorld;
+uniform vec3 uCameraPos;
+uniform vec3 uFogColor;
+uniform vec2 uFogRange;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
 uniform int uLit;
@@ -79,7 +87,9 @@ void main() {
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     color = base.rgb * (ambient + uLightColor * lit * 0.55);
   }
-  fragColor = vec4(color + vEmission.rgb, base.a);
+  // Distance haze into the sky's horizon colour keeps the far track soft.
+  float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPos));
+  fragColor = vec4(mix(color + vEmission.rgb, uFogColor, fog), base.a);
 }
 )";
 
@@ -109,7 +119,8 @@ uniform float uWidth;
 uniform vec2 uViewport;
 void main() {
   vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
-  vec3 worldNormal = normalize(transpose(inverse(mat3(uModel))) * aSmoothNormal);
+  mat3 m = mat3(uModel);
+  vec3 worldNormal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aSmoothNormal);
   vec4 clipNormal = uViewProj * vec4(worldNormal, 0.0);
   vec2 dir = clipNormal.xy;
   float len = length(dir);
@@ -163,7 +174,7 @@ in vec2 vUV;
 uniform vec4 uTop;
 uniform vec4 uBottom;
 out vec4 fragColor;
-void main() { fragColor = mix(uBottom, uTop, smoothstep(0.0, 1.0, vUV.y)); }
+void main() { fragColor = mix(uBottom, uTop, smoothstep(0.35, 1.0, vUV.y)); }
 )";
 
 const char* const kBrightFS = R"(#version 330 core

@@ -180,8 +180,12 @@ void RenderSystem::BuildQueue() {
 
   for (SpriteRenderer* s : ActiveList<SpriteRenderer>::Items()) {
     glm::mat4 model = s->GetTransform().LocalToWorldMatrix();
-    q.sprites.push_back(
-        {s->sprite.get(), model, V(s->color), s->DrawSize(), s->billboard, s->additive});
+    // A colour override on the renderer wins over its own colour, as on meshes.
+    const PropertySet& block = s->PropertyBlock();
+    glm::vec4 colour = block.HasColor(ShaderProperty::MainColor())
+                           ? block.GetColor(ShaderProperty::MainColor())
+                           : V(s->color);
+    q.sprites.push_back({s->sprite.get(), model, colour, s->DrawSize(), s->billboard, s->additive});
     s->SetVisibleFlag(InView(q.camera, glm::vec3(model[3])));
   }
 }

@@ -154,3 +154,33 @@ TEST(PostProfileTest, BlendsByWeight) {
 
 }  // namespace
 }  // namespace rw
+
+#include "engine/render/Texture.h"
+
+namespace rw {
+namespace {
+
+TEST(ImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
+  Image img;
+  img.width = 3;
+  img.height = 2;
+  img.pixels = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 128,
+                10,  20, 30, 255, 40, 50,  60, 0,   70, 80, 90,  255};
+  std::string path = std::string(RW_BINARY_DIR) + "/roundtrip.png";
+  std::string error;
+  ASSERT_TRUE(SavePNG(img, path, error)) << error;
+  Image back;
+  ASSERT_TRUE(LoadImage(path, back, error)) << error;
+  EXPECT_EQ(back.width, 3);
+  EXPECT_EQ(back.height, 2);
+  EXPECT_EQ(back.pixels, img.pixels);
+
+  EXPECT_FALSE(LoadImage("/nonexistent/sprite.png", back, error));
+  EXPECT_NE(error.find("/nonexistent/sprite.png"), std::string::npos) << error;
+  EXPECT_FALSE(SavePNG(Image{}, path, error)) << "an empty picture is refused";
+  EXPECT_FALSE(SavePNG(img, "/nonexistent/dir/shot.png", error));
+  EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+}
+
+}  // namespace
+}  // namespace rw

@@ -180,8 +180,10 @@ uint32_t TweenManager::Acquire(bool sequence) {
   s.ops = nullptr;
   s.driver = nullptr;
   Cold& c = ColdAt(index);
+  c.duration = 0.0f;
   c.targetKey = nullptr;
   c.lastAppendAt = 0.0f;
+  c.completeFires = true;
   return index;
 }
 
@@ -247,6 +249,13 @@ void TweenManager::KillSlot(uint32_t index, bool complete) {
 }
 
 void TweenManager::CompleteSlot(uint32_t index, bool withCallbacks) {
+  Slot& s = At(index);
+  if (s.flags & kBusy) {
+    // Asked from inside its own step (a setter or an inner callback): finish once that returns.
+    if (!(s.flags & kCompleteRequested)) ColdAt(index).completeFires = withCallbacks;
+    s.flags |= kCompleteRequested;
+    return;
+  }
   GotoAny(index, 0.0f, withCallbacks, /*forceEnd=*/true);
 }
 
@@ -275,7 +284,7 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
         s.flags |= kBusy;
         s.ops->apply(s.driver, eased, p);
         s.flags &= static_cast<uint8_t>(~kBusy);
-        if (s.flags & kPendingRelease) Release(e.index);
+        if (s.flags & (kPendingRelease | kCompleteRequested)) Settle(e.index);
         continue;
       }
     }
@@ -300,10 +309,19 @@ bool TweenManager::Begin(uint32_t index) {
 }
 
 bool TweenManager::Unbusy(uint32_t index) {
+  At(index).flags &= static_cast<uint8_t>(~kBusy);
+  return Settle(index);
+}
+
+bool TweenManager::Settle(uint32_t index) {
   Slot& s = At(index);
-  s.flags &= static_cast<uint8_t>(~kBusy);
   if (s.flags & kPendingRelease) {
     Release(index);
+    return false;
+  }
+  if (s.flags & kCompleteRequested) {
+    s.flags &= static_cast<uint8_t>(~kCompleteRequested);
+    GotoAny(index, 0.0f, ColdAt(index).completeFires, /*forceEnd=*/true);
     return false;
   }
   return true;

@@ -160,6 +160,7 @@ class TweenManager {
     kBusy = 16,
     kPendingRelease = 32,
     kHasTarget = 64,
+    kCompleteRequested = 128,
   };
 
   struct SeqItem {
@@ -195,6 +196,7 @@ class TweenManager {
     TweenAliveCheck targetAlive;
     std::vector<SeqItem> items;  // keeps its capacity across reuse
     float lastAppendAt = 0.0f;
+    bool completeFires = true;
   };
 
   struct Entry {
@@ -222,6 +224,8 @@ class TweenManager {
   bool RunSequence(uint32_t index, float time, bool fire, bool forceEnd);
   bool Begin(uint32_t index);
   bool Unbusy(uint32_t index);
+  // Carries out a kill or completion asked for while the slot was busy; false if it ended.
+  bool Settle(uint32_t index);
   void SortItems(uint32_t index);
   void Finish(uint32_t index, bool fireCallback);
   void Nest(uint32_t seqIndex, uint32_t seqGeneration, float at, Tween tween);

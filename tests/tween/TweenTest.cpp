@@ -255,6 +255,53 @@ TEST(TweenTest, CompletionMayKillItselfAndRestartOnTheSameTarget) {
   EXPECT_EQ(m.ActiveCount(), 0);
 }
 
+TEST(TweenTest, KillOrCompleteFromInsideItsOwnStepIsDeferredSafely) {
+  TweenManager m;
+  float v = 0;
+  int done = 0;
+  Tween self;
+  // A setter that completes its own tween half-way: the tween lands on its end exactly once.
+  self = m.To([&] { return v; },
+              [&](float x) {
+                v = x;
+                if (x > 0.5f && x < 1.0f) self.Complete();
+              },
+              2.0f, 1.0f)
+             .SetEase(Ease::Linear)
+             .OnComplete([&] { ++done; });
+  Frames(m, 4);  // 0.8 on the way passes the threshold
+  EXPECT_EQ(v, 2.0f);
+  EXPECT_EQ(done, 1);
+  EXPECT_FALSE(self.IsActive());
+
+  // An inner callback that completes its sequence without callbacks, or kills it.
+  for (bool kill : {false, true}) {
+    SCOPED_TRACE(kill);
+    float a = 0, b = 0;
+    std::vector<std::string> log;
+    Sequence s = m.NewSequence();
+    s.Append(m.To([&] { return a; }, [&](float x) { a = x; }, 1.0f, 0.2f))
+        .AppendCallback([&] {
+          log.push_back("cb");
+          if (kill)
+            s.Kill();
+          else
+            s.Complete(false);
+        })
+        .Append(m.To([&] { return b; }, [&](float x) { b = x; }, 1.0f, 1.0f).OnComplete([&] {
+          log.push_back("b");
+        }));
+    s.OnComplete([&] { log.push_back("seq"); });
+    Frames(m, 3);
+    EXPECT_FALSE(s.IsActive());
+    EXPECT_EQ(log, (std::vector<std::string>{"cb"}));
+    EXPECT_EQ(b, kill ? 0.0f : 1.0f);
+    Frames(m, 20);
+    EXPECT_EQ(log.size(), 1u);
+  }
+  EXPECT_EQ(m.ActiveCount(), 0);
+}
+
 TEST(TweenTest, UnscaledRunsAtTimeScaleZeroWhileScaledStops) {
   TweenManager m;
   float scaled = 0, unscaled = 0;

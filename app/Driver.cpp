@@ -135,6 +135,7 @@ int Run(const Options& o) {
     RenderSystem* render = loop.FindSystem<RenderSystem>();
     const bool windowed = !o.headless;
     if (render && windowed) {
+      SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads steer and press
       WindowOptions wo;
       wo.width = o.width;
       wo.height = o.height;

@@ -41,7 +41,7 @@ int main(int argc, char** argv) {
   const auto exeDir = ExeDir(argv[0]);
   std::vector<std::filesystem::path> roots{FindContent(options, exeDir)};
   // Generated content (synthesised sounds) lives beside the binary.
-  for (auto p : {exeDir / "generated/content", exeDir / "../share/rungway/generated"}) {
+  for (auto p : {std::filesystem::path(RW_BINARY_DIR) / "content", exeDir / "../share/rungway/generated"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) roots.push_back(p);
   }

@@ -143,10 +143,6 @@ int Content::LayerFromName(std::string_view name) {
   for (size_t i = 0; i < layers.size(); ++i) {
     if (layers[i] == name) return static_cast<int>(i);
   }
-  static const char* builtin[] = {"Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI"};
-  for (int i = 0; i < 6; ++i) {
-    if (name == builtin[i] && (layers.size() <= static_cast<size_t>(i) || layers[i].empty())) return i;
-  }
   return -1;
 }
 

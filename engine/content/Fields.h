@@ -271,7 +271,9 @@ struct ValueIO<E, std::enable_if_t<fields_detail::NamedEnum<E>>> {
     const auto& names = EnumNames<E>::names;
     const int count = static_cast<int>(std::size(names));
     if (j.is_number_integer()) {
-      v = static_cast<E>(j.get<int>());
+      const long long n = j.get<long long>();
+      if (n < 0 || n >= count) c.Fail(p, "enum value " + std::to_string(n) + " is out of range 0 to " + std::to_string(count - 1));
+      v = static_cast<E>(n);
       return;
     }
     if (j.is_string()) {

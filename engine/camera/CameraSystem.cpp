@@ -1,6 +1,7 @@
 // The camera stage.
 #include "engine/camera/CameraSystem.h"
 
+#include "engine/camera/ImpulseSource.h"
 #include "engine/core/Time.h"
 #include "engine/render/ActiveList.h"
 #include "engine/render/Camera.h"
@@ -15,6 +16,11 @@ void CameraSystem::Cameras() {
   if (!brains.empty()) return;
   Camera* main = Camera::Main();
   if (main) fallback_.Step(*main, Time::DeltaTime(), Time::Now());
+}
+
+void CameraSystem::SceneUnloading(Scene& /*scene*/) {
+  fallback_ = BrainState{};
+  ImpulseSource::ClearAll();
 }
 
 }  // namespace rw

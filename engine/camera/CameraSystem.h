@@ -10,6 +10,8 @@ namespace rw {
 class CameraSystem : public EngineSystem {
  public:
   void Cameras() override;
+  // A new scene starts with its own cameras at once: no blend from the old scene, no shake.
+  void SceneUnloading(Scene& scene) override;
 
  private:
   BrainState fallback_;

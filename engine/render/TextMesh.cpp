@@ -56,7 +56,6 @@ const TextLayoutResult* TextMesh::Layout() {
     // White glyphs: the colour and alpha are applied at draw time so changing them is free.
     o.color = glm::vec4(1.0f);
     LayoutText(*font_, text, o, layout_);
-    // Left and right alignment hang off the origin; centred text straddles it.
     dirty_ = false;
   }
   return &layout_;

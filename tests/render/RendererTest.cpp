@@ -209,3 +209,30 @@ TEST_F(RendererFeatures, Batch2DClipsToItsRectangle) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(WindowEvents, MinimiseAndRestoreReachTheCallbackOnce) {
+  Window* w = test::SharedWindow();
+  if (!w) GTEST_SKIP();
+  std::vector<bool> calls;
+  w->SetMinimizeCallback([&](bool minimized) { calls.push_back(minimized); });
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(w->Handle());
+  for (Uint8 kind : {Uint8(SDL_WINDOWEVENT_MINIMIZED), Uint8(SDL_WINDOWEVENT_MINIMIZED),
+                     Uint8(SDL_WINDOWEVENT_RESTORED), Uint8(SDL_WINDOWEVENT_RESTORED)}) {
+    e.window.event = kind;
+    w->HandleEvent(e);
+  }
+  EXPECT_EQ(calls, (std::vector<bool>{true, false}));
+  EXPECT_FALSE(w->Minimized());
+  w->SetMinimizeCallback(nullptr);
+  ViewportRect vp = w->Viewport();
+  EXPECT_EQ(vp.width, w->DrawableWidth());
+  EXPECT_EQ(vp.height, w->DrawableHeight());
+}
+
+}  // namespace
+}  // namespace rw

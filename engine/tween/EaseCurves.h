@@ -92,7 +92,7 @@ inline float FlashWave(float phase, float param) {
 
 }  // namespace ease_detail
 
-inline float EvaluateEase(Ease ease, float t, float param) {
+[[gnu::always_inline]] inline float EvaluateEase(Ease ease, float t, float param) {
   using namespace ease_detail;
   if (t <= 0.0f) t = 0.0f;
   if (t >= 1.0f) t = 1.0f;

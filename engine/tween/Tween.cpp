@@ -195,7 +195,7 @@ void TweenManager::SetDuration(uint32_t index, float seconds) {
 
 void TweenManager::PushActive(uint32_t index) {
   if (stepDepth_ == 0 && active_.size() == active_.capacity()) Compact();
-  active_.push_back({index, At(index).generation});
+  active_.push_back({&At(index), index, At(index).generation});
 }
 
 void TweenManager::Compact() {
@@ -268,9 +268,9 @@ void TweenManager::Step(float scaledDelta, float unscaledDelta) {
   for (std::size_t i = 0; i < n; ++i) {
     const Entry e = active_[i];
 #if defined(__GNUC__)
-    if (i + kPrefetchAhead < n) __builtin_prefetch(&At(active_[i + kPrefetchAhead].index));
+    if (i + kPrefetchAhead < n) __builtin_prefetch(active_[i + kPrefetchAhead].slot);
 #endif
-    Slot& s = At(e.index);
+    Slot& s = *e.slot;
     if (s.generation != e.generation || (s.flags & (kNested | kPendingRelease)) ||
         !(s.flags & kUsed))
       continue;

@@ -200,6 +200,7 @@ class TweenManager {
   };
 
   struct Entry {
+    Slot* slot;  // pages never move, so the stepper can skip the index arithmetic
     uint32_t index;
     uint32_t generation;
   };

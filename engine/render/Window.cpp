@@ -126,6 +126,21 @@ ViewportRect Window::Viewport() const {
   return Letterbox(DrawableWidth(), DrawableHeight(), aspect_);
 }
 
+bool Window::WindowToPicture(float x, float y, float& outX, float& outY) const {
+  int w = Width(), h = Height();
+  if (w <= 0 || h <= 0) return false;
+  // Drawable pixels per window unit: 2 on a HiDPI screen.
+  float sx = float(DrawableWidth()) / float(w), sy = float(DrawableHeight()) / float(h);
+  ViewportRect vp = Viewport();
+  float px = x * sx - float(vp.x);
+  // The viewport's y is bottom-based; window y grows downward from the top.
+  float top = float(DrawableHeight() - (vp.y + vp.height));
+  float py = y * sy - top;
+  outX = px;
+  outY = py;
+  return px >= 0 && py >= 0 && px < float(vp.width) && py < float(vp.height);
+}
+
 void Window::SetFullscreen(bool on) {
   if (SDL_SetWindowFullscreen(window_, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0) {
     spdlog::warn("window: cannot switch fullscreen: {}", SDL_GetError());

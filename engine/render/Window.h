@@ -48,6 +48,9 @@ class Window {
   int DrawableHeight() const;
   // The letterboxed picture area inside the drawable, in pixels, bottom-left origin.
   ViewportRect Viewport() const;
+  // A point in window coordinates (as in mouse and touch events, top-left origin) mapped into
+  // picture pixels (top-left origin, the Batch2D space); false when it lies on the bars.
+  bool WindowToPicture(float x, float y, float& outX, float& outY) const;
   float Aspect() const { return aspect_; }
   void SetAspect(float aspect) { aspect_ = aspect; }
 

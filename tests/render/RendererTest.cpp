@@ -232,6 +232,11 @@ TEST(WindowEvents, MinimiseAndRestoreReachTheCallbackOnce) {
   ViewportRect vp = w->Viewport();
   EXPECT_EQ(vp.width, w->DrawableWidth());
   EXPECT_EQ(vp.height, w->DrawableHeight());
+  float x = 0, y = 0;
+  EXPECT_TRUE(w->WindowToPicture(w->Width() * 0.5f, w->Height() * 0.25f, x, y));
+  EXPECT_NEAR(x, vp.width * 0.5f, 1.0f);
+  EXPECT_NEAR(y, vp.height * 0.25f, 1.0f);
+  EXPECT_FALSE(w->WindowToPicture(-5, 10, x, y));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ RW_REGISTER_COMPONENT(UIImage);
 void UIImage::Reflect(Fields& f) {
   Graphic::Reflect(f);
   f("sprite", sprite);
-  f("type", type);
+  f("imageType", imageType);
   f("border", border);
   f("fillMethod", fillMethod);
   f("fillOrigin", fillOrigin);
@@ -78,7 +78,7 @@ void UIImage::Populate(const Rect& r, std::vector<UIQuad>& out) {
     PopulateSliced(r, &round, glm::vec4(rad), glm::vec4(0.5f), out);
     return;
   }
-  if (type == Type::Sliced && tex && tex->Width() > 0 && tex->Height() > 0) {
+  if (imageType == Type::Sliced && tex && tex->Width() > 0 && tex->Height() > 0) {
     const glm::vec4 uvB(border.x / tex->Width(), border.y / tex->Height(), border.z / tex->Width(),
                         border.w / tex->Height());
     PopulateSliced(r, tex, border, uvB, out);
@@ -86,7 +86,7 @@ void UIImage::Populate(const Rect& r, std::vector<UIQuad>& out) {
   }
   glm::vec2 lo = r.min, hi = r.Max();
   glm::vec2 uvLo(0.0f), uvHi(1.0f);
-  if (type == Type::Filled) {
+  if (imageType == Type::Filled) {
     const float a = std::clamp(fillAmount, 0.0f, 1.0f);
     if (fillMethod == FillMethod::Horizontal) {
       if (fillOrigin == 0) {

@@ -17,7 +17,8 @@ class UIImage : public Graphic {
 
   // Null draws the plain colour (or the rounded shape when cornerRadius is set).
   std::shared_ptr<Texture> sprite;
-  Type type = Type::Simple;
+  // Named so because "type" names the component in content.
+  Type imageType = Type::Simple;
   // Nine-slice borders in sprite pixels (= canvas units): left, bottom, right, top.
   glm::vec4 border{0.0f};
   FillMethod fillMethod = FillMethod::Horizontal;

@@ -17,7 +17,7 @@ void UIClickCircle::ReflectMethods(Methods& m) {
 }
 
 void UIClickCircle::Show() {
-  if (Tweenable* a = tweenAlpha.Get()) a->ForceIn();
+  if (TweenAlpha* a = tweenAlpha.Get()) a->ForceIn();
   if (TweenScale* s = tweenScale.Get()) s->ForceIn();
 }
 

@@ -4,15 +4,14 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
 #include "engine/core/Component.h"
+#include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenScale.h"
-#include "game/tween/Tweenable.h"
 
 namespace rw::game {
 
 class UIClickCircle : public Component {
  public:
-  // The ring's fade: any tween component of the alpha kind.
-  Ref<Tweenable> tweenAlpha;
+  Ref<TweenAlpha> tweenAlpha;
   Ref<TweenScale> tweenScale;
 
   void Reflect(Fields& f) override;

@@ -20,6 +20,8 @@ void UIClickCircleArea::Start() {
 }
 
 void UIClickCircleArea::OnPointerDown(PointerEventData& e) {
+  // Pressed before its first frame: look the rectangle up now.
+  if (!rectTransform) rectTransform.Reset(Owner().GetRectTransform());
   RectTransform* area = rectTransform.Get();
   glm::vec2 local(0.0f);
   if (area) EventSystem::ScreenToLocalPoint(*area, e.position, local);

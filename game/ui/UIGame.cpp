@@ -1,0 +1,71 @@
+// UIGame: publishing the game screen, world-to-canvas positions and pressing buttons by name.
+#include "game/ui/UIGame.h"
+
+#include "engine/app/RunHooks.h"
+#include "engine/core/Registry.h"
+#include "engine/render/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "game/ui/UIButton.h"
+
+namespace rw::game {
+
+RW_REGISTER_COMPONENT(UIGame);
+
+void UIGame::Reflect(Fields& f) {
+  f("areaAdapter", areaAdapter);
+  f("pageMenu", pageMenu);
+  f("pageOptions", pageOptions);
+  f("pageLevels", pageLevels);
+  f("pageShop", pageShop);
+  f("pageGame", pageGame);
+  f("pagePause", pagePause);
+  f("pageFailed", pageFailed);
+  f("failedReasonTMP", failedReasonTMP);
+  f("pageSucceeded", pageSucceeded);
+  f("pageAdFailed", pageAdFailed);
+  f("popTipNotification", popTipNotification);
+  f("popTipGeneral", popTipGeneral);
+  f("areaHud", areaHud);
+  f("areaHealthBar", areaHealthBar);
+  f("joystick", joystick);
+  f("startBtn", startBtn);
+  f("successPageRestartBtn", successPageRestartBtn);
+  f("failedPageRestartBtn", failedPageRestartBtn);
+  f("nextBtn", nextBtn);
+  f("adapterOffesetCommon", adapterOffesetCommon);
+  f("adapterOffesetNotch", adapterOffesetNotch);
+}
+
+void UIGame::Awake() {
+  instance.Reset(this);
+  // Scripted runs press the game screen's buttons by field name.
+  RunHooks::pressButton = [](const std::string& name) { return PressButton(name); };
+}
+
+glm::vec2 UIGame::WorldToCanvas(const glm::vec3& worldPos) const {
+  const Camera* cam = Camera::Main();
+  const glm::vec3 v = cam ? cam->WorldToViewportPoint(worldPos) : glm::vec3(0.5f, 0.5f, 0.0f);
+  const RectTransform* rt = Owner().GetRectTransform();
+  const glm::vec2 s = rt ? rt->sizeDelta : glm::vec2(0.0f);
+  return {v.x * s.x - s.x * 0.5f, v.y * s.y - s.y * 0.5f};
+}
+
+UIButton* UIGame::ButtonByName(std::string_view name) const {
+  if (name == "startBtn") return startBtn.Get();
+  if (name == "successPageRestartBtn") return successPageRestartBtn.Get();
+  if (name == "failedPageRestartBtn") return failedPageRestartBtn.Get();
+  if (name == "nextBtn") return nextBtn.Get();
+  return nullptr;
+}
+
+bool UIGame::PressButton(std::string_view name) {
+  UIGame* game = instance.Get();
+  if (!game) return false;
+  UIButton* button = game->ButtonByName(name);
+  EventSystem* events = EventSystem::Current();
+  if (!button || !events) return false;
+  RectTransform* rect = button->Owner().GetRectTransform();
+  return rect && events->PressAt(*rect);
+}
+
+}  // namespace rw::game

@@ -1,0 +1,66 @@
+// The game screen: the one place gameplay reaches the interface (pages, pop tips, buttons).
+#pragma once
+
+#include <functional>
+#include <string_view>
+
+#include <glm/vec2.hpp>
+#include <glm/vec3.hpp>
+
+#include "engine/content/Fields.h"
+#include "engine/core/Component.h"
+#include "engine/core/RectTransform.h"
+#include "engine/ui/UIText.h"
+#include "game/ui/UIPage.h"
+#include "game/ui/UIPopTip.h"
+
+namespace rw::game {
+
+class UIButton;
+
+class UIGame : public Component {
+ public:
+  // The shape of a button handler; gameplay listens to the buttons' scene events instead.
+  using SimpleButtonDelegate = std::function<void()>;
+
+  // The game screen of the loaded scene; a later one replaces it, and it reads empty once gone.
+  static inline Ref<UIGame> instance;
+
+  Ref<RectTransform> areaAdapter;
+  Ref<UIPage> pageMenu;
+  Ref<UIPage> pageOptions;
+  Ref<UIPage> pageLevels;
+  Ref<UIPage> pageShop;
+  Ref<UIPage> pageGame;
+  Ref<UIPage> pagePause;
+  Ref<UIPage> pageFailed;
+  Ref<UIText> failedReasonTMP;
+  Ref<UIPage> pageSucceeded;
+  Ref<UIPage> pageAdFailed;
+  Ref<UIPopTip> popTipNotification;
+  Ref<UIPopTip> popTipGeneral;
+  // The HUD areas and the joystick are held for scene wiring only; no code reads them.
+  Ref<SceneObject> areaHud;
+  Ref<SceneObject> areaHealthBar;
+  Ref<SceneObject> joystick;
+  Ref<UIButton> startBtn;
+  Ref<UIButton> successPageRestartBtn;
+  Ref<UIButton> failedPageRestartBtn;
+  Ref<UIButton> nextBtn;
+  glm::vec2 adapterOffesetCommon{0.0f, 0.0f};
+  glm::vec2 adapterOffesetNotch{0.0f, 0.0f};
+
+  void Awake() override;
+  void Reflect(Fields& f) override;
+
+  // A world position as a position on this canvas, relative to its centre (canvas units).
+  glm::vec2 WorldToCanvas(const glm::vec3& worldPos) const;
+
+  // The button field of that name ("startBtn", "nextBtn", ...), or null.
+  UIButton* ButtonByName(std::string_view name) const;
+  // Presses a button of the live game screen at its centre through the event system: down,
+  // up and click. False when there is no such button or it cannot take the press now.
+  static bool PressButton(std::string_view name);
+};
+
+}  // namespace rw::game

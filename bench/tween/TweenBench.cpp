@@ -101,6 +101,8 @@ struct RawTween {
   float to;
 };
 
+// A hand-written loop over a plain array: the same lerp, with the ease from the library's public
+// EaseValue, as game code stepping its own values would do it.
 void BM_RawLoop(benchmark::State& state) {
   std::vector<RawTween> raw(kTweens);
   for (int i = 0; i < kTweens; ++i)
@@ -112,6 +114,27 @@ void BM_RawLoop(benchmark::State& state) {
       float p = r.elapsed / r.duration;
       if (p > 1.0f) p = 1.0f;
       gValues[i] = r.from + (r.to - r.from) * rw::EaseValue(rw::Ease::OutCubic, p);
+    }
+    benchmark::DoNotOptimize(gValues.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * kTweens);
+}
+
+// The same loop with the cubic written out, so the compiler can inline and vectorise it: the
+// floor under any tween system that calls a setter per tween. Printed for reference only.
+void BM_RawLoopInlineCubic(benchmark::State& state) {
+  std::vector<RawTween> raw(kTweens);
+  for (int i = 0; i < kTweens; ++i)
+    raw[static_cast<std::size_t>(i)] = {0.0f, kDuration, 0.0f, 1.0f + static_cast<float>(i)};
+  for (auto _ : state) {
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+      RawTween& r = raw[i];
+      r.elapsed += kFrame;
+      float p = r.elapsed / r.duration;
+      if (p > 1.0f) p = 1.0f;
+      const float u = 1.0f - p;
+      gValues[i] = r.from + (r.to - r.from) * (1.0f - u * u * u);
     }
     benchmark::DoNotOptimize(gValues.data());
     benchmark::ClobberMemory();
@@ -133,6 +156,7 @@ double Fastest(const std::vector<double>& v) {
 RW_TWEEN_BENCH(BM_RwTweens);
 RW_TWEEN_BENCH(BM_Tweeny);
 RW_TWEEN_BENCH(BM_RawLoop);
+RW_TWEEN_BENCH(BM_RawLoopInlineCubic);
 
 // Keeps each benchmark's CPU time per iteration (its unit) for the summary; CPU time leaves out
 // the moments the process waited for a core.
@@ -197,6 +221,7 @@ int main(int argc, char** argv) {
   const double rwUs = reporter.times["BM_RwTweens"];
   const double tweenyUs = reporter.times["BM_Tweeny"];
   const double rawUs = reporter.times["BM_RawLoop"];
+  const double rawInlineUs = reporter.times["BM_RawLoopInlineCubic"];
   auto perTweenNs = [](double us) { return us * 1000.0 / kTweens; };
   std::printf("tweens: %d\n", kTweens);
   std::printf("rw_step_us: %.1f\n", rwUs);
@@ -205,8 +230,10 @@ int main(int argc, char** argv) {
   std::printf("rw_ns_per_tween: %.2f\n", perTweenNs(rwUs));
   std::printf("tweeny_ns_per_tween: %.2f\n", perTweenNs(tweenyUs));
   std::printf("raw_ns_per_tween: %.2f\n", perTweenNs(rawUs));
+  std::printf("raw_inline_cubic_ns_per_tween: %.2f\n", perTweenNs(rawInlineUs));
   std::printf("ratio_vs_tweeny: %.2f\n", rwUs > 0 ? tweenyUs / rwUs : 0.0);
   std::printf("ratio_vs_raw: %.2f\n", rawUs > 0 ? rwUs / rawUs : 0.0);
+  std::printf("ratio_vs_raw_inline_cubic: %.2f\n", rawInlineUs > 0 ? rwUs / rawInlineUs : 0.0);
   std::printf("allocations_after_warmup: %lld\n", allocations);
   return 0;
 }

@@ -1,4 +1,4 @@
-// The easing curves, inline so the tween stepper can evaluate them without a call.
+// The easing curves, inlined into the tween stepper so a step costs no call for its ease.
 #pragma once
 
 #include <cmath>
@@ -98,7 +98,8 @@ inline float FlashWave(float phase, float param) {
   if (t >= 1.0f) t = 1.0f;
   switch (ease) {
     case Ease::Unset:
-      return EvaluateEase(kDefaultEase, t, param);
+      static_assert(kDefaultEase == Ease::OutQuad, "Unset must follow the default ease");
+      return PolyOut(t, 2);
     case Ease::Linear:
       return t;
     case Ease::InSine:

@@ -42,10 +42,13 @@ void Animator::Reflect(Fields& f) {
   f("useUnscaledTime", useUnscaledTime);
 }
 
-void Animator::Awake() { bound_ = false; }
+void Animator::Awake() {
+  bound_ = false;
+}
 
 bool Animator::HasParameter(std::string_view name) const {
-  return std::any_of(parameters.begin(), parameters.end(), [&](const Parameter& p) { return p.name == name; });
+  return std::any_of(parameters.begin(), parameters.end(),
+                     [&](const Parameter& p) { return p.name == name; });
 }
 
 bool Animator::GetBool(std::string_view name) const {
@@ -130,7 +133,8 @@ void Animator::Advance(float seconds) {
   const float step = crossFade > 0.0f ? std::abs(dt) / crossFade : 1.0f;
   for (size_t i = 0; i < weights_.size(); ++i) {
     const float goal = int(i) == live ? 1.0f : 0.0f;
-    weights_[i] = goal > weights_[i] ? std::min(goal, weights_[i] + step) : std::max(goal, weights_[i] - step);
+    weights_[i] = goal > weights_[i] ? std::min(goal, weights_[i] + step)
+                                     : std::max(goal, weights_[i] - step);
   }
   Pose();
 }
@@ -149,7 +153,8 @@ void Animator::Pose() {
       const Track& tr = st.tracks[k];
       const float cycle = float(time_) * st.frequency + tr.phase;
       // A bounce is a run of hops that touch down once a cycle; a sine swings both ways.
-      const float wave = tr.wave == Wave::Bounce ? std::abs(std::sin(cycle * kTwoPi * 0.5f)) : std::sin(cycle * kTwoPi);
+      const float wave = tr.wave == Wave::Bounce ? std::abs(std::sin(cycle * kTwoPi * 0.5f))
+                                                 : std::sin(cycle * kTwoPi);
       pos[size_t(part)] += tr.position * (wave * w);
       rot[size_t(part)] += tr.rotation * (wave * w);
     }

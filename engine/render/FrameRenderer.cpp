@@ -357,7 +357,7 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   if (settings_.shadows == ShadowMode::Blob && q.light.shadows) {
     // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
     int cmd = BeginDyn(softDot_.get(), false);
-    glm::vec4 dark(0.1f, 0.1f, 0.2f, q.light.shadowStrength);
+    glm::vec4 dark(0.1f, 0.1f, 0.2f, std::min(1.0f, q.light.shadowStrength * 1.5f));
     for (const MeshDraw& d : q.meshes) {
       if (!d.mesh || !d.castShadows || MaterialOf(d).Transparent()) continue;
       const Bounds& b = d.mesh->GetBounds();
@@ -370,7 +370,7 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
         hi = glm::max(hi, w);
       }
       glm::vec3 c((lo.x + hi.x) * 0.5f, lo.y + 0.02f, (lo.z + hi.z) * 0.5f);
-      float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.65f;
+      float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.8f;
       glm::vec3 corners[4] = {c + glm::vec3(-r, 0, r), c + glm::vec3(r, 0, r),
                               c + glm::vec3(r, 0, -r), c + glm::vec3(-r, 0, -r)};
       PushQuad(corners, fullUV, dark);

@@ -241,3 +241,78 @@ TEST(WindowEvents, MinimiseAndRestoreReachTheCallbackOnce) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+class PostAndShadows : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::SharedWindow()) GTEST_SKIP();
+    renderer.SetQuality(QualityLevel::High);
+    s.Fill();
+  }
+  glm::vec3 At(const Image& img, glm::vec3 world, int radius = 2) {
+    glm::ivec2 p = s.Project(world);
+    return test::MeanColor(img, p.x, p.y, radius);
+  }
+  FrameRenderer renderer;
+  Scene s;
+};
+
+TEST_F(PostAndShadows, ColourGradingAndBloomChangeThePicture) {
+  Image plain = s.Draw(renderer);
+  PostProfile grey;
+  grey.colorGrading = true;
+  grey.saturation = -100;
+  s.queue.post = grey;
+  Image graded = s.Draw(renderer);
+  glm::vec3 box = At(plain, {-1.5f, 0.5f, 0}), greyBox = At(graded, {-1.5f, 0.5f, 0});
+  EXPECT_GT(box.r - box.b, 0.3f);
+  EXPECT_LT(std::abs(greyBox.r - greyBox.b), 0.03f) << "no saturation leaves grey";
+
+  // A glowing sphere blooms into the pixels around it.
+  Material glow("glow");
+  glow.SetColor({1, 1, 1, 1});
+  glow.properties.SetColor(ShaderProperty::EmissionColor(), {1, 1, 1, 0});
+  s.queue.meshes[2].material = &glow;
+  s.queue.post = PostProfile::Neutral();
+  Image noBloom = s.Draw(renderer);
+  PostProfile bloom;
+  bloom.bloom = true;
+  bloom.bloomIntensity = 1.5f;
+  bloom.bloomThreshold = 0.8f;
+  s.queue.post = bloom;
+  Image withBloom = s.Draw(renderer);
+  glm::vec3 beside(2.35f, 0.5f, 0);  // just right of the sphere's edge
+  glm::vec3 a = At(noBloom, beside, 1), b = At(withBloom, beside, 1);
+  EXPECT_GT(b.r + b.g + b.b, a.r + a.g + a.b + 0.15f);
+}
+
+TEST_F(PostAndShadows, CastersDarkenTheGroundAtEveryQuality) {
+  // Seen from straight above, with the light slanting toward +x.
+  s.camera.position = {0, 12, 0};
+  s.camera.rotation = LookRotation({0, -1, 0}, {0, 0, 1});
+  struct Case {
+    QualityLevel level;
+    glm::vec3 ground;  // a ground point the caster's shadow should reach
+  } cases[] = {
+      {QualityLevel::Low, {-0.95f, 0.01f, 0}},  // the soft blob around the box's foot
+      {QualityLevel::High, {-0.6f, 0.01f, 0}},  // the cast shadow beside the box
+  };
+  for (const Case& c : cases) {
+    renderer.SetQuality(c.level);
+    s.Fill();
+    s.queue.light.direction = glm::normalize(glm::vec3(1, -1, 0));
+    s.queue.light.shadows = true;
+    Image shadowed = s.Draw(renderer);
+    s.queue.light.shadows = false;
+    Image lit = s.Draw(renderer);
+    EXPECT_LT(At(shadowed, c.ground).g, At(lit, c.ground).g - 0.05f) << QualityName(c.level);
+    glm::vec3 far(0, 0.01f, 4);
+    EXPECT_NEAR(At(shadowed, far).g, At(lit, far).g, 0.02f) << QualityName(c.level);
+  }
+}
+
+}  // namespace
+}  // namespace rw

@@ -69,6 +69,7 @@ void EventSystem::Reset() {
   selected_.Reset();
   hovered_.clear();
   pointerSeen_ = false;
+  pointerKnown_ = false;
 }
 
 SceneObject* EventSystem::HitTest(glm::vec2 screen) const {
@@ -94,6 +95,11 @@ void EventSystem::Process() {
   const glm::vec2 pos = Input::PointerPosition();
   const bool pressed = Input::PointerPressed();
   const bool released = Input::PointerReleased();
+  // The first frame only learns where the pointer rests; a position is news once it changes.
+  if (!pointerKnown_) {
+    pointerKnown_ = true;
+    lastPointer_ = pos;
+  }
   if (pressed || released || Input::PointerHeld() || pos != lastPointer_) pointerSeen_ = true;
   lastPointer_ = pos;
   // Before any pointer input the position means nothing: nothing is hovered.

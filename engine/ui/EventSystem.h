@@ -83,6 +83,7 @@ class EventSystem {
   std::vector<Ref<SceneObject>> hoverScratch_;
   glm::vec2 lastPointer_{0.0f};
   bool pointerSeen_ = false;
+  bool pointerKnown_ = false;
 };
 
 // Every enabled handler of type H on one object.

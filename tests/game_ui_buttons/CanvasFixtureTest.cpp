@@ -67,7 +67,9 @@ TEST(CanvasFixture, DrawsOverTheSceneAndTakesPresses) {
     // The message wraps its first line and its second line is 60% size.
     auto* message = scene.Find("Canvas/Message")->GetComponent<UIText>();
     ASSERT_NE(message, nullptr);
-    if (message->GetFont()) EXPECT_GE(message->Layout({820, 380})->lineCount, 3);
+    if (message->GetFont()) {
+      EXPECT_GE(message->Layout({820, 380})->lineCount, 3);
+    }
 
     int presses = 0;
     EventBus::Subscription sub("fixture_start", [&](const std::string&) { ++presses; });

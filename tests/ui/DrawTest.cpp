@@ -107,5 +107,36 @@ TEST_F(DrawTest, TextsWrapAndHonourTheSizeTag) {
   EXPECT_EQ(text->Layout({400, 300})->lineCount, 1);
 }
 
+TEST_F(DrawTest, WorldCanvasesAreProjectedThroughTheMainCamera) {
+  SceneObject* cam = scene.CreateObject("Main Camera");
+  cam->SetTag("MainCamera");
+  cam->AddComponent<Camera>();
+  // A 200 x 100 canvas at 0.01 world units per canvas unit, 10 units in front of the camera.
+  SceneObject* world = scene.CreateObject("Floating", nullptr, true);
+  world->AddComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+  world->GetRectTransform()->sizeDelta = {200, 100};
+  world->GetTransform().SetLocalPosition({0, 0, 10});
+  world->GetTransform().SetLocalScale({0.01f, 0.01f, 0.01f});
+  RectTransform* label = Element("Label", {0, 0}, {0, 0}, world);
+  label->anchorMin = {0, 0};
+  label->anchorMax = {1, 1};
+  auto* img = label->Owner().AddComponent<UIImage>();
+
+  auto quads = QuadsOf(ui.BuildDrawList(540, 960), img);
+  ASSERT_EQ(quads.size(), 1u);
+  const UIQuad& q = quads[0];
+  const glm::vec2 centre = (q.pos[0] + q.pos[2]) * 0.5f;
+  EXPECT_NEAR(centre.x, 270, 0.5);
+  EXPECT_NEAR(centre.y, 480, 0.5);
+  EXPECT_LT(q.pos[0].x, q.pos[1].x) << "canvas x runs to the right";
+  EXPECT_LT(q.pos[0].y, q.pos[3].y) << "canvas y runs up the picture";
+  EXPECT_NEAR((q.pos[1].x - q.pos[0].x) / (q.pos[3].y - q.pos[0].y), 2.0f, 0.01f);
+
+  // Behind the camera nothing is drawn, and world canvases take no pointer events.
+  world->GetTransform().SetLocalPosition({0, 0, -10});
+  EXPECT_TRUE(QuadsOf(ui.BuildDrawList(540, 960), img).empty());
+  EXPECT_EQ(ui.Events().Raycast({540, 960}), nullptr);
+}
+
 }  // namespace
 }  // namespace rw::test

@@ -200,8 +200,16 @@ TEST(TweenSystemTest, StepsScaledAndUnscaledTimeAndRoutinesWaitForTweens) {
                 .SetIgnoreTimeScale(true);
   auto* waiter = scene.CreateObject("W")->AddComponent<Waiter>();
   waiter->tween = u;
+  Tween doomed = m.To([&] { return scaled; }, [](float) {}, 1.0f, 100.0f);
+  auto* killedWaiter = scene.CreateObject("K")->AddComponent<Waiter>();
+  killedWaiter->tween = doomed;
   Time::SetTimeScale(0);
-  for (int i = 0; i < 5; ++i) loop.RunFrame(0.1f);
+  loop.RunFrame(0.1f);
+  EXPECT_FALSE(killedWaiter->resumed);
+  doomed.Kill();
+  loop.RunFrame(0.1f);
+  EXPECT_TRUE(killedWaiter->resumed) << "a tween that dies ends the wait too";
+  for (int i = 0; i < 3; ++i) loop.RunFrame(0.1f);
   EXPECT_EQ(scaled, 0.0f);
   EXPECT_EQ(unscaled, 1.0f);
   EXPECT_TRUE(s.IsActive());

@@ -136,6 +136,22 @@ TEST_F(ButtonTest, APlainPressOnlyRaisesPointerDown) {
   EXPECT_EQ(AudioManager::Current(), nullptr) << "no sound was asked for";
 }
 
+TEST_F(ButtonTest, EnterExitUpAndNavigationMoveAreRepublishedAsTheyCome) {
+  auto* button = Add<UIButton>("Button");
+  button->hapticType = 4;
+  Log log;
+  const std::pair<SceneEvent*, const char*> events[] = {
+      {&button->PointerEnter, "PointerEnter"}, {&button->PointerExit, "PointerExit"},
+      {&button->PointerDown, "PointerDown"},   {&button->PointerUp, "PointerUp"},
+      {&button->PointerClick, "PointerClick"}, {&button->PointerMove, "PointerMove"}};
+  for (auto& [ev, name] : events) ev->AddListener([&log, name = name] { log.push_back(name); });
+  ui.Events().PointerMove({540, 960});
+  ui.Events().PointerDown({540, 960});
+  ui.Events().PointerUp({900, 100});  // released elsewhere: no click
+  ui.Events().SendMove(MoveDirection::Left);
+  EXPECT_EQ(log, (Log{"PointerEnter", "PointerDown", "PointerExit", "PointerUp", "PointerMove"}));
+}
+
 TEST_F(ButtonTest, ClicksRaiseClickThenTheBusEventThenTheDoubleOnTheSecondOnly) {
   struct Case {
     int taps;

@@ -588,7 +588,8 @@ void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   for (const OutlineDraw& o : q.outlines) {
     if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
     outlineShader_.Set("uModel", o.model);
-    outlineShader_.Set("uWidth", o.width);
+    // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
+    outlineShader_.Set("uWidth", o.width * float(vp.height) / 960.0f);
     outlineShader_.Set("uColor", o.color);
     o.mesh->Bind();
     glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);

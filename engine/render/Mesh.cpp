@@ -290,8 +290,14 @@ std::shared_ptr<Mesh> Plane(glm::vec2 size, int divisions) {
 }
 
 std::shared_ptr<Mesh> Quad() {
+  // Faces -Z, toward a camera looking down +Z at it, with +X to the viewer's right.
   auto m = std::make_shared<Mesh>();
-  AddQuad(*m, {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}, {0, 0, 1});
+  glm::vec3 n(0, 0, -1);
+  m->vertices = {{{-0.5f, -0.5f, 0}, n, {0, 0}, n},
+                 {{0.5f, -0.5f, 0}, n, {1, 0}, n},
+                 {{0.5f, 0.5f, 0}, n, {1, 1}, n},
+                 {{-0.5f, 0.5f, 0}, n, {0, 1}, n}};
+  m->indices = {0, 2, 1, 0, 3, 2};
   return Done(m, "Quad");
 }
 

@@ -82,7 +82,7 @@ std::shared_ptr<Mesh> Torus(float radius = 0.5f, float tube = 0.15f, int rings =
                             int sides = 16);
 // A flat square on the XZ plane facing +Y.
 std::shared_ptr<Mesh> Plane(glm::vec2 size = glm::vec2(10.0f), int divisions = 1);
-// A 1x1 quad on the XY plane facing +Z, for sprites and billboards.
+// A 1x1 quad on the XY plane facing -Z (toward a camera looking along +Z).
 std::shared_ptr<Mesh> Quad();
 
 // Builds a shape by name ("Box", "RoundedBox", "Sphere", "Cylinder", "Capsule", "Cone",

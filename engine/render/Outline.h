@@ -9,7 +9,7 @@ namespace rw {
 class Outline : public Component {
  public:
   Color outlineColor{0.12f, 0.1f, 0.2f, 1.0f};
-  // In pixels of the picture.
+  // In pixels of a 960-pixel-tall picture; scaled with the real picture height.
   float outlineWidth = 4.0f;
 
   void Reflect(Fields& f) override;

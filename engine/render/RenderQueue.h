@@ -36,7 +36,7 @@ struct OutlineDraw {
   Mesh* mesh = nullptr;
   glm::mat4 model{1.0f};
   glm::vec4 color{0.0f, 0.0f, 0.0f, 1.0f};
-  // In pixels of the picture.
+  // In pixels of a 960-pixel-tall picture (scaled with the picture's real height).
   float width = 2.0f;
 };
 

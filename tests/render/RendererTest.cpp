@@ -316,3 +316,38 @@ TEST_F(PostAndShadows, CastersDarkenTheGroundAtEveryQuality) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(TransparencyOrder, FarSurfacesAreDrawnFirst) {
+  if (!test::SharedWindow()) GTEST_SKIP();
+  FrameRenderer renderer;
+  renderer.SetQuality(QualityLevel::Low);
+  Scene s;
+  s.Fill();
+  s.queue.meshes.clear();
+  auto quad = MeshBuilder::Quad();
+  Material nearBlue("near"), farRed("far");
+  for (Material* m : {&nearBlue, &farRed}) {
+    m->lit = false;
+    m->blend = Material::BlendMode::Transparent;
+  }
+  nearBlue.SetColor({0, 0, 1, 0.6f});
+  farRed.SetColor({1, 0, 0, 0.6f});
+  // Quads face the camera (its -Z side); the near one is listed first on purpose.
+  auto at = [](glm::vec3 p) {
+    return glm::scale(glm::translate(glm::mat4(1.0f), p), glm::vec3(3.0f));
+  };
+  s.queue.meshes.push_back({quad.get(), 0, &nearBlue, nullptr, at({0, 1, -2})});
+  s.queue.meshes.push_back({quad.get(), 0, &farRed, nullptr, at({0, 1, 0})});
+  Image img = s.Draw(renderer);
+  glm::ivec2 p = s.Project({0, 1, -2});
+  glm::vec3 c = test::MeanColor(img, p.x, p.y);
+  // Far red first, then near blue over it: blue dominates.
+  EXPECT_GT(c.b, c.r + 0.2f);
+  EXPECT_GT(c.r, 0.1f) << "the red shows through";
+}
+
+}  // namespace
+}  // namespace rw

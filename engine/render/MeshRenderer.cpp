@@ -61,6 +61,11 @@ Material* MeshRenderer::GetMaterial() {
   return ownCopy_.get();
 }
 
+int MeshRenderer::MaterialSlotCount() const {
+  int subMeshes = mesh_ ? mesh_->SubMeshCount() : 1;
+  return std::max(int(materials.size()), subMeshes);
+}
+
 Material* MeshRenderer::MaterialFor(int subMesh) const {
   if (materials.empty()) return Material::Default().get();
   size_t i = std::min(materials.size() - 1, size_t(std::max(0, subMesh)));

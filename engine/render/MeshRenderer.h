@@ -31,6 +31,8 @@ class MeshRenderer : public Renderer {
   void SetSharedMaterial(std::shared_ptr<Material> m);
   const std::vector<std::shared_ptr<Material>>& SharedMaterials() const { return materials; }
   void SetSharedMaterials(std::vector<std::shared_ptr<Material>> m) { materials = std::move(m); }
+  // Slots the renderer draws with: its materials, and at least one per submesh.
+  int MaterialSlotCount() const;
   // The first slot's material as this renderer's own copy, made on first call.
   Material* GetMaterial();
   // The material drawn for a submesh: its slot, or the last slot when there are fewer.

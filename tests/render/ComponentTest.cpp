@@ -2,6 +2,8 @@
 // the content errors of their authored fields.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/app/EngineLoop.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/ImpulseSource.h"
@@ -14,7 +16,9 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/PostProcessVolume.h"
+#include "engine/render/RenderFields.h"
 #include "engine/render/RenderSystem.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/render/TextMesh.h"
 
 namespace rw {
@@ -108,6 +112,8 @@ TEST_F(Components, OverridesAndOwnMaterialCopiesLeaveSharedMaterialsAlone) {
   EXPECT_EQ(rb->GetMaterial(), own) << "one copy per renderer";
   EXPECT_EQ(ra->SharedMaterial(), shared);
   EXPECT_EQ(rb->MaterialFor(3), own) << "extra submeshes use the last slot";
+  auto* plain = scene.CreateObject("C")->AddComponent<MeshRenderer>();
+  EXPECT_EQ(plain->MaterialSlotCount(), 1) << "a renderer with no materials still has its slot";
 }
 
 TEST_F(Components, TheMostRecentlyActivatedCameraIsLiveAndSwitchingBlends) {
@@ -157,6 +163,28 @@ TEST_F(Components, FollowIsDampedAndImpulsesShakeBriefly) {
   EXPECT_GT(biggest, 0.1f);
   Frames(10);
   EXPECT_NEAR(glm::distance(cam.Position(), rest), 0.0f, 1e-3f) << "the shake dies out";
+}
+
+TEST_F(Components, SpritesLoadTheirPngOncePerPath) {
+  // A generated image in a second content root, as built content is found.
+  std::filesystem::path root = std::filesystem::path(RW_BINARY_DIR) / "render_test_content";
+  std::filesystem::create_directories(root / "sprites");
+  Image img;
+  img.width = 8;
+  img.height = 4;
+  img.pixels.assign(8 * 4 * 4, 200);
+  std::string error;
+  ASSERT_TRUE(SavePNG(img, (root / "sprites/coin.png").string(), error)) << error;
+  Content::AddRoot(root);
+  auto a = LoadTexture("sprites/coin.png");
+  auto b = LoadTexture("sprites/coin.png");
+  EXPECT_EQ(a, b);
+  EXPECT_EQ(a->Width(), 8);
+  SpriteRenderer sprite;
+  sprite.sprite = a;
+  EXPECT_EQ(sprite.DrawSize(), glm::vec2(0.08f, 0.04f)) << "100 pixels per unit";
+  sprite.size = {2, 1};
+  EXPECT_EQ(sprite.DrawSize(), glm::vec2(2, 1));
 }
 
 TEST_F(Components, BadAuthoredFieldsNameTheFileAndField) {

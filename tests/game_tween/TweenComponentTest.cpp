@@ -477,6 +477,7 @@ TEST_F(TweenComponents, AuthoredFieldsAndEventsDriveAnotherTween) {
   Template tmpl{"inline.json", json::parse(R"({
     "name": "Root",
     "components": [{"type": "TweenScale", "valueIn": [2, 2, 2], "timeIn": 0.5, "easeIn": 1,
+                    "startState": true,
                     "onInComplete": [{"target": "Light", "component": "TweenActive",
                                       "method": "ForceIn"}]}],
     "children": [{"name": "Light", "components": [{"type": "TweenActive", "timeIn": 0.2}]}]
@@ -488,8 +489,10 @@ TEST_F(TweenComponents, AuthoredFieldsAndEventsDriveAnotherTween) {
   EXPECT_EQ(s->valueIn, glm::vec3(2));
   EXPECT_EQ(s->easeIn, 1);
   EXPECT_EQ(s->easeOut, 9);
+  EXPECT_TRUE(s->State());
+  EXPECT_EQ(s->GetTransform().LocalScale(), glm::vec3(2)) << "start state from authored fields";
   Frames(1);
-  s->In();
+  s->ForceIn();
   Frames(3);
   EXPECT_NEAR(s->GetTransform().LocalScale().x, 1.2f, 1e-3f);
   Frames(2);  // in completes: the light goes off and comes back 0.2 s later

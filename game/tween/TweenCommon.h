@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include <glm/glm.hpp>
@@ -60,6 +61,15 @@ void WriteAxes(glm::vec<N, float>& into, const glm::vec<N, float>& v, const bool
   for (int i = 0; i < N; ++i) {
     if (!flags[i]) continue;
     into[i] = relative ? origin()[i] + v[i] : v[i];
+  }
+}
+
+// Reads an authored easing number, refusing numbers that name no curve (file and field named).
+inline void ReflectEase(Fields& f, const char* name, int32_t& ease) {
+  f(name, ease);
+  if (f.Reading() && (ease < 0 || ease > static_cast<int32_t>(Ease::InOutFlash))) {
+    f.Context().Fail(f.Pointer() + "/" + name,
+                     "expected an ease number from 0 to 35, got " + std::to_string(ease));
   }
 }
 

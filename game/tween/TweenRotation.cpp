@@ -77,7 +77,9 @@ void TweenRotation::ForceOut() {
 
 void TweenRotation::Reflect(Fields& f) {
   f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEase(f, "easeIn", easeIn);
+  ReflectEase(f, "easeOut", easeOut);
+  f("delayIn", delayIn)("delayOut", delayOut);
   f("startState", startState)("x", x)("y", y)("z", z)("relative", relative);
   f("ignoreTimeScale", ignoreTimeScale);
   f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);

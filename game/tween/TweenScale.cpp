@@ -95,7 +95,9 @@ void TweenScale::OnOutComplete() {
 
 void TweenScale::Reflect(Fields& f) {
   f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEase(f, "easeIn", easeIn);
+  ReflectEase(f, "easeOut", easeOut);
+  f("delayIn", delayIn)("delayOut", delayOut);
   f("startState", startState)("x", x)("y", y)("z", z)("relative", relative);
   f("activeWhenIn", activeWhenIn)("disactiveWhenOut", disactiveWhenOut);
   f("destroyWhenOut", destroyWhenOut)("ignoreTimeScale", ignoreTimeScale);

@@ -94,7 +94,9 @@ void TweenSize::OnOutComplete() {
 
 void TweenSize::Reflect(Fields& f) {
   f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEase(f, "easeIn", easeIn);
+  ReflectEase(f, "easeOut", easeOut);
+  f("delayIn", delayIn)("delayOut", delayOut);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("x", x)("y", y)("relative", relative)("ignoreTimeScale", ignoreTimeScale);

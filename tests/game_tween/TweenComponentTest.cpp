@@ -501,5 +501,19 @@ TEST_F(TweenComponents, AuthoredFieldsAndEventsDriveAnotherTween) {
   EXPECT_TRUE(light->Owner().ActiveSelf());
 }
 
+TEST_F(TweenComponents, AnUnknownEaseNumberIsAContentErrorNamingTheField) {
+  Template tmpl{"bad.json", json::parse(R"({
+    "name": "Root", "components": [{"type": "TweenPosition", "easeOut": 36}]})")};
+  try {
+    Instantiate(tmpl, nullptr, scene);
+    FAIL() << "expected a ContentError";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.File(), "bad.json");
+    EXPECT_NE(e.Pointer().find("/easeOut"), std::string::npos) << e.Pointer();
+    EXPECT_NE(e.Message().find("36"), std::string::npos) << e.Message();
+  }
+  EXPECT_EQ(scene.Find("Root"), nullptr) << "nothing of the broken copy remains";
+}
+
 }  // namespace
 }  // namespace rw::game

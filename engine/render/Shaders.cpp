@@ -86,6 +86,10 @@ void main() {
     if (uShadowMap != 0 && uReceive != 0) lit *= mix(1.0, ShadowAt(), uShadowStrength);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     color = base.rgb * (ambient + uLightColor * lit * 0.55);
+    // A soft rim of sky light keeps toy silhouettes readable on the shaded side.
+    vec3 toCamera = normalize(uCameraPos - vWorld);
+    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+    color += uAmbientSky * rim * 0.18;
   }
   // Distance haze into the sky's horizon colour keeps the far track soft.
   float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPos));

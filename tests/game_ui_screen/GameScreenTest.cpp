@@ -85,6 +85,7 @@ class GameScreenTest : public ::testing::Test {
     if (!render || !SharedWindow()) return false;
     render->UseWindow(SharedWindow());
     const bool ok = render->Capture(img);
+    render->UseWindow(nullptr);  // the frames that follow need not be drawn
     std::string error;
     EXPECT_TRUE(ok && SavePNG(img, OutputPath(name), error)) << error;
     return ok;

@@ -351,3 +351,135 @@ TEST(TransparencyOrder, FarSurfacesAreDrawnFirst) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+class MoreFeatures : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test::SharedWindow()) GTEST_SKIP();
+    renderer.SetQuality(QualityLevel::Low);
+    s.Fill();
+    s.queue.meshes.clear();
+  }
+  glm::vec3 At(const Image& img, glm::vec3 world, int radius = 2) {
+    glm::ivec2 p = s.Project(world);
+    return test::MeanColor(img, p.x, p.y, radius);
+  }
+  FrameRenderer renderer;
+  Scene s;
+};
+
+TEST_F(MoreFeatures, TexturesKeepTheImageUpright) {
+  // Top half red, bottom half blue.
+  Image img;
+  img.width = 2;
+  img.height = 2;
+  img.pixels = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+  Material m("picture");
+  m.texture = std::make_shared<Texture>(std::move(img), Texture::Filter::Nearest, false);
+  m.lit = false;
+  auto quad = MeshBuilder::Quad();
+  glm::mat4 model =
+      glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 1.5f, 0)), glm::vec3(2));
+  s.queue.meshes.push_back({quad.get(), 0, &m, nullptr, model});
+  // The same picture as a flat sprite beside it.
+  s.queue.sprites.push_back({m.texture.get(),
+                             glm::translate(glm::mat4(1.0f), glm::vec3(2.2f, 1.5f, 0)),
+                             glm::vec4(1),
+                             {2, 2},
+                             false,
+                             false});
+  Image out = s.Draw(renderer);
+  for (float x : {0.0f, 2.2f}) {
+    glm::vec3 top = At(out, {x, 2.1f, 0}), bottom = At(out, {x, 0.9f, 0});
+    EXPECT_GT(top.r, 0.9f) << x;
+    EXPECT_LT(top.b, 0.1f) << x;
+    EXPECT_GT(bottom.b, 0.9f) << x;
+    EXPECT_LT(bottom.r, 0.1f) << x;
+  }
+}
+
+TEST_F(MoreFeatures, LightIntensityBrightensLitSurfacesOnly) {
+  Material lit("lit"), flat("flat");
+  lit.SetColor({0.6f, 0.6f, 0.6f, 1});
+  flat.SetColor({0.6f, 0.6f, 0.6f, 1});
+  flat.lit = false;
+  s.queue.meshes.push_back(
+      {s.box.get(), 0, &lit, nullptr, glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 0.5f, 0))});
+  s.queue.meshes.push_back(
+      {s.box.get(), 0, &flat, nullptr, glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 0.5f, 0))});
+  s.queue.light.direction = {0, -0.5f, 1};  // straight at the faces the camera sees
+  float litSum[2], flatSum[2];
+  for (int i = 0; i < 2; ++i) {
+    s.queue.light.intensity = float(i);
+    Image img = s.Draw(renderer);
+    glm::vec3 a = At(img, {-1.5f, 0.5f, -0.5f}), b = At(img, {1.5f, 0.5f, -0.5f});
+    litSum[i] = a.r + a.g + a.b;
+    flatSum[i] = b.r + b.g + b.b;
+  }
+  EXPECT_GT(litSum[1], litSum[0] + 0.3f);
+  EXPECT_NEAR(flatSum[1], flatSum[0], 0.01f);
+  EXPECT_NEAR(flatSum[0], 1.8f, 0.05f) << "unlit shows its colour as it is";
+}
+
+TEST_F(MoreFeatures, LocalLinesFollowTheirObjectAndFlatSpritesCanBeEdgeOn) {
+  glm::vec3 points[2] = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+  glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 2.0f, 0));
+  s.queue.lines.push_back({points, 2, false, false, model, 0.3f, {1, 0, 0, 1}, {1, 0, 0, 1}});
+  // Turned 90 degrees about y, a flat sprite shows only its edge; a billboard still faces us.
+  glm::mat4 turned = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 1.0f, 0)),
+                                 glm::radians(90.0f), glm::vec3(0, 1, 0));
+  s.queue.sprites.push_back({nullptr, turned, {0, 0, 1, 1}, {1, 1}, false, false});
+  glm::mat4 turned2 = glm::rotate(glm::translate(glm::mat4(1.0f), glm::vec3(1.5f, 2.5f, 0)),
+                                  glm::radians(90.0f), glm::vec3(0, 1, 0));
+  s.queue.sprites.push_back({nullptr, turned2, {0, 0, 1, 1}, {1, 1}, true, false});
+  Image img = s.Draw(renderer);
+  glm::vec3 line = At(img, {-1.5f, 2.0f, 0}, 1);
+  EXPECT_GT(line.r, 0.9f);
+  EXPECT_LT(line.g, 0.2f);
+  EXPECT_LT(At(img, {1.8f, 1.0f, 0}).b, 0.99f)
+      << "edge-on flat sprite covers nothing beside its edge";
+  glm::vec3 bill = At(img, {1.5f, 2.5f, 0});
+  EXPECT_GT(bill.b, 0.9f);
+  EXPECT_LT(bill.r, 0.1f);
+}
+
+TEST_F(MoreFeatures, Batch2DDrawsLaidOutText) {
+  auto font = Font::Default();
+  if (!font) GTEST_SKIP() << "no font";
+  Window* w = test::SharedWindow();
+  ViewportRect vp{0, 0, w->DrawableWidth(), w->DrawableHeight()};
+  renderer.Render(s.queue, vp, vp.width, vp.height);
+  Image before;
+  renderer.ReadPixels(vp, before);
+  renderer.Render(s.queue, vp, vp.width, vp.height);
+  TextLayoutOptions o;
+  o.fontSize = 40;
+  o.box = {270, 100};
+  o.color = {0, 0, 0, 1};
+  TextLayoutResult layout;
+  LayoutText(*font, "LEVEL <size=50%>2</size>", o, layout);
+  Batch2D& batch = renderer.Batch();
+  batch.Begin(vp.width, vp.height);
+  batch.DrawText(*font, layout, {0, 190}, glm::vec4(1));
+  batch.End();
+  Image after;
+  renderer.ReadPixels(vp, after);
+  int dark = 0, outside = 0;
+  for (int y = 0; y < after.height; ++y)
+    for (int x = 0; x < after.width; ++x) {
+      bool changed = std::abs(after.At(x, y)[0] - before.At(x, y)[0]) > 40;
+      if (!changed) continue;
+      if (y >= 190 && y < 290)
+        ++dark;
+      else
+        ++outside;
+    }
+  EXPECT_GT(dark, 200);
+  EXPECT_EQ(outside, 0);
+}
+
+}  // namespace
+}  // namespace rw

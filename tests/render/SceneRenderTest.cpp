@@ -10,6 +10,7 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSystem.h"
@@ -107,6 +108,13 @@ TEST_F(SceneRender, BoxColourSitsWhereTheCameraProjectsItsCentre) {
   EXPECT_GT(boxColour.r, boxColour.g + 0.2f) << box.x << "," << box.y;
   EXPECT_GT(boxColour.r, boxColour.b + 0.2f);
   EXPECT_GT(ballColour.b, ballColour.r + 0.2f) << ball.x << "," << ball.y;
+
+  // The visible flag follows the view.
+  auto* ballRenderer = scene.Find("Ball")->GetComponent<MeshRenderer>();
+  EXPECT_TRUE(ballRenderer->IsVisible());
+  scene.Find("Ball")->GetTransform().SetPosition({0, 1, -30});  // behind the camera
+  loop->RunFrame(1.0f / 60.0f);
+  EXPECT_FALSE(ballRenderer->IsVisible());
 }
 
 TEST_F(SceneRender, TextPixelsArePresent) {

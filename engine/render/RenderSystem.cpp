@@ -246,7 +246,11 @@ void RenderSystem::Draw() {
       spdlog::error("screenshot: {}", error.empty() ? path + ": cannot read the frame" : error);
     if (onScreenshot) onScreenshot(ok, ok ? path : error);
   }
-  if (present_) window_->Present();
+  if (present_) {
+    // The limiter only acts when vsync is unavailable; it follows the game's target rate.
+    if (Time::TargetFrameRate() > 0) window_->SetTargetFrameRate(Time::TargetFrameRate());
+    window_->Present();
+  }
 }
 
 void RenderSystem::SceneUnloading(Scene& /*scene*/) {}

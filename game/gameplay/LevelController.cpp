@@ -2,17 +2,29 @@
 #include "game/gameplay/LevelController.h"
 
 #include "engine/app/RunHooks.h"
+#include "engine/camera/ImpulseSource.h"
 #include "engine/content/ContentError.h"
 #include "engine/content/Methods.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
+#include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/WaitFor.h"
+#include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/data/DataManager.h"
+#include "game/data/PrefabCategory.h"
+#include "game/gameplay/RotateSelf.h"
+#include "game/gameplay/Toy.h"
 #include "game/gameplay/ToyCharacter.h"
+#include "game/tween/TweenScale.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
@@ -215,13 +227,7 @@ void LevelController::LevelVictory() {
   gameOver.Invoke();
   Trace::Emit("level_won");
   SetState("won");
-  StartRoutine(IEVictoryPage());
-}
-
-Routine LevelController::IEVictoryPage() {
-  co_await Wait(0.5);
-  UIGame* screen = UIGame::instance.Get();
-  if (UIPage* page = screen ? screen->pageSucceeded.Get() : nullptr) page->SetState(true);
+  StartRoutine(IEGameVictory());
 }
 
 void LevelController::RestartLevel() {
@@ -245,5 +251,253 @@ void LevelController::NextLevel() {
 void LevelController::CheckEvolution() {}
 
 void LevelController::CheckDegenerate() {}
+
+// ---- victory ----
+
+namespace {
+
+void VictoryStep(int step) {
+  Trace::Emit("victory", {{"step", step}});
+}
+
+// The authored piece the victory scene needs is missing: the step goes on without it.
+void Missing(const char* what) {
+  log::warn("victory: {} is missing; that part of the scene is skipped", what);
+}
+
+ParticleSystem* ParticlesOnOrBelow(Transform* t) {
+  return t ? t->Owner().GetComponentInChildren<ParticleSystem>(true) : nullptr;
+}
+
+}  // namespace
+
+void LevelController::SwitchVictoryCV(int index) {
+  for (size_t i = 0; i < victoryCVs.size(); ++i) {
+    if (VirtualCamera* cv = victoryCVs[i].Get())
+      cv->Owner().SetActive(static_cast<int>(i) == index);
+  }
+}
+
+Routine LevelController::IEGameVictory() {
+  Ref<Transform> playerTrans(player ? &player->GetTransform() : nullptr);
+  auto camera = [this](size_t i) { return i < victoryCVs.size() ? victoryCVs[i].Get() : nullptr; };
+
+  // 1. The camera turns to the toy.
+  VictoryStep(1);
+  if (VirtualCamera* cv = camera(0)) {
+    cv->SetFollow(playerTrans.Get());
+    cv->SetLookAt(playerTrans.Get());
+  }
+  SwitchVictoryCV(0);
+  co_await Wait(switchCVDuration);
+
+  // 2. Fireworks where the toy stopped.
+  VictoryStep(2);
+  if (ParticleSystem* fx = fireworks.Get()) {
+    if (playerTrans) fx->GetTransform().SetPosition(playerTrans->Position());
+    fx->Play();
+  } else {
+    Missing("the fireworks");
+  }
+  co_await Wait(fireworkDuration);
+
+  // 3. The gift box drops in line with the toy, whatever lane it finished in.
+  VictoryStep(3);
+  Ref<Transform> box;
+  Ref<Transform> lid;
+  Ref<ParticleSystem> lidParticles;
+  if (giftSpawnPos && playerTrans)
+    giftSpawnPos->SetPosition(giftSpawnPos->Position() +
+                              glm::vec3(playerTrans->Position().x, 0, 0));
+  PrefabCategory* prefabs = DataManager::PrefabCategory();
+  if (prefabs && prefabs->giftBox && giftSpawnPos) {
+    SceneObject* boxObj = Instantiate(prefabs->giftBox, nullptr, GetScene());
+    box.Reset(&boxObj->GetTransform());
+    box->SetPosition(giftSpawnPos->Position());
+    box->SetRotation(glm::quat(1, 0, 0, 0));
+    lid.Reset(box->Find("BoxLid"));
+    lidParticles.Reset(ParticlesOnOrBelow(lid.Get()));
+    if (lidParticles) lidParticles->Stop();
+    box->SetLocalScale(glm::vec3(boxInitScale));
+    MoveYTo(*box, 0.0f, fallDuration).SetEase(Ease::InCubic);
+  } else {
+    Missing("the gift box template or GiftSpawnPos");
+  }
+  co_await Wait(fallDuration * 0.8f);
+
+  // 4. A second camera watches the box land.
+  VictoryStep(4);
+  if (VirtualCamera* cv = camera(1)) {
+    cv->SetLookAt(box.Get());
+    cv->SetFollow(box.Get());
+  }
+  SwitchVictoryCV(1);
+  co_await Wait(fallDuration * 0.1f);
+
+  // 5. Dust and a camera shake on landing.
+  VictoryStep(5);
+  if (box) {
+    if (ParticleSystem* dust = ParticlesOnOrBelow(box->Find("FX_FallSandDust"))) dust->Play();
+    if (auto* shake = box->Owner().GetComponentInChildren<ImpulseSource>(true))
+      shake->GenerateImpulse();
+  }
+  co_await Wait(0.3);
+
+  // 6. The toy leaves the character and the lid flies up, spinning.
+  VictoryStep(6);
+  Ref<Toy> toy(player ? player->Owner().GetComponentInChildren<Toy>(true) : nullptr);
+  if (toy) toy->GetTransform().SetParent(nullptr, true);
+  float lidY = 0.0f;
+  if (lid) {
+    if (lidParticles) lidParticles->Play();
+    lidY = lid->LocalPosition().y;
+    LocalMoveYTo(*lid, riseHeight, riseDuration);
+    RotateByLocal(*lid, rotate, riseDuration);
+  }
+  co_await Wait(riseDuration);
+
+  // 7. The toy jumps into the box.
+  VictoryStep(7);
+  if (toy && box)
+    JumpTo(toy->GetTransform(), box->Position() + toy->offsetInGiftBox, jumpPower, 1, jumpDuration);
+  co_await Wait(jumpDuration * 0.3f);
+
+  // 8. It settles to its in-box size and turn; its price label goes.
+  VictoryStep(8);
+  if (toy) {
+    Transform& t = toy->GetTransform();
+    ScaleTo(t, toy->scaleInGiftBox, jumpDuration * 0.3f);
+    // Detached, so its local rotation is its world rotation.
+    if (toy->rotateInGiftBox != glm::vec3(0.0f))
+      RotateTo(t, toy->rotateInGiftBox, jumpDuration * 0.3f);
+    if (SceneObject* plate = toy->LabelPlate()) plate->SetActive(false);
+  }
+  co_await Wait(jumpDuration * 0.7f);
+
+  // 9. The lid comes back down, turning again.
+  VictoryStep(9);
+  if (lid) {
+    LocalMoveYTo(*lid, lidY, riseDuration).SetEase(Ease::InSine);
+    RotateByLocal(*lid, rotate, riseDuration);
+  }
+  co_await Wait(riseDuration * 0.9f);
+
+  // 10. The toy is packed.
+  VictoryStep(10);
+  if (toy) toy->Owner().SetActive(false);
+  co_await Wait(riseDuration * 0.1f);
+
+  // 11. The box slides to the figures and hops onto the gift place.
+  VictoryStep(11);
+  Transform* jumpPos = HumansTrans ? HumansTrans->Find("JumpPos") : nullptr;
+  Transform* giftPos = HumansTrans ? HumansTrans->Find("GiftPos") : nullptr;
+  if (box && jumpPos && giftPos) {
+    Sequence seq = TweenManager::Main().NewSequence();
+    seq.Append(MoveTo(*box, jumpPos->Position(), boxTransDuration).SetEase(Ease::InQuad));
+    seq.Append(
+        JumpTo(*box, giftPos->Position(), boxJumpPower, 1, boxJumpDuration).SetEase(Ease::InCubic));
+    seq.SetTarget(*box);
+  } else if (box) {
+    Missing("Humans/JumpPos or Humans/GiftPos");
+  }
+  co_await Wait(boxTransDuration * 0.75f);
+
+  // 12. The figures' camera.
+  VictoryStep(12);
+  SwitchVictoryCV(2);
+  co_await Wait(boxJumpDuration * 0.9f);
+
+  // 13. The box spins on its place.
+  VictoryStep(13);
+  if (lidParticles) lidParticles->Stop();
+  if (box) {
+    if (auto* spin = box->Owner().GetComponentInChildren<RotateSelf>(true)) spin->isRotate = true;
+  }
+  co_await Wait(0.2);
+
+  // 14. Every figure with an animator cheers with an emoji of its own.
+  VictoryStep(14);
+  if (HumansTrans) {
+    for (Transform* child : HumansTrans->Children()) {
+      Animator* animator = child->Owner().GetComponentInChildren<Animator>(true);
+      if (!animator) continue;
+      animator->SetBool("HaveGift", true);
+      Transform* area = child->Find("EmojiArea");
+      if (!area) continue;
+      UIImage* image = area->Owner().GetComponentInChildren<UIImage>(true);
+      if (image && prefabs && !prefabs->happyEmojis.empty()) {
+        const int pick = Random::Range(0, static_cast<int>(prefabs->happyEmojis.size()));
+        image->sprite = prefabs->happyEmojis[static_cast<size_t>(pick)];
+      }
+      if (auto* pop = area->Owner().GetComponentInChildren<TweenScale>(true)) pop->In();
+    }
+  }
+  co_await Wait(gameFinalDuration);
+
+  // 15. The success page slides in.
+  VictoryStep(15);
+  UIGame* screen = UIGame::instance.Get();
+  if (UIPage* page = screen ? screen->pageSucceeded.Get() : nullptr) page->SetState(true);
+  co_await Wait(0.5);
+
+  // 16. The collected toys.
+  VictoryStep(16);
+  StartRoutine(IEShowCollectibleToys());
+}
+
+Routine LevelController::IEShowCollectibleToys() {
+  Transform* root = collectShowPoint.Get();
+  if (!root) {
+    Missing("CollectShowPoint");
+    co_return;
+  }
+  const int n = static_cast<int>(toys.size());
+  const bool nine = n <= 9;
+  glm::vec3 lp = root->LocalPosition();
+  lp.z = nine ? collectRootOffsetNine : collectRootOffsetSixteen;
+  root->SetLocalPosition(lp);
+  const std::vector<glm::vec2>& offsets = nine ? collectOffsetNine : collectOffsetSixteen;
+  PrefabCategory* prefabs = DataManager::PrefabCategory();
+
+  for (int i = 0; i < n; ++i) {
+    if (!collectShowPoint) co_return;
+    if (root->ChildCount() <= i) {
+      // Past the offset list a slot must be authored in advance; without one the grid ends.
+      if (i >= static_cast<int>(offsets.size()) || !prefabs || !prefabs->collectBox) {
+        log::warn("victory: no place for collectible slot {} of {}", i, n);
+        co_return;
+      }
+      SceneObject* made = Instantiate(prefabs->collectBox, root, GetScene());
+      made->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+      made->GetTransform().SetLocalPosition(
+          {offsets[static_cast<size_t>(i)].x, offsets[static_cast<size_t>(i)].y, 0.0f});
+    }
+    Transform* slot = root->GetChild(i);
+    slot->Owner().SetActive(true);
+    Transform* anchor = slot->ChildCount() > 0 ? slot->GetChild(0) : slot;
+    const bool shown = i <= level;
+    if (!shown) {
+      if (prefabs && prefabs->unknownParticle) {
+        SceneObject* fx = Instantiate(prefabs->unknownParticle, anchor, GetScene());
+        fx->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+      }
+    } else if (const LevelToy& rung = toys[static_cast<size_t>(i)]; rung.toy) {
+      SceneObject* copy = Instantiate(rung.toy, anchor, GetScene());
+      Transform& t = copy->GetTransform();
+      t.SetLocalPosition(glm::vec3(0.0f));
+      t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+      if (Toy* shownToy = copy->GetComponent<Toy>()) {
+        t.SetLocalScale(shownToy->showScale);
+        anchor->SetPosition(anchor->Position() + shownToy->showOffset);
+        shownToy->canDynamic = false;
+        if (SceneObject* plate = shownToy->LabelPlate()) plate->SetActive(false);
+      }
+    }
+    if (auto* spin = slot->Owner().GetComponentInChildren<RotateSelf>(true)) spin->isRotate = shown;
+    Trace::Emit("collectible", {{"index", i}, {"shown", shown}});
+    Tween punch = PunchScale(*slot, glm::vec3(punchScale), punchDuration, 5, 1.0f);
+    co_await WaitFor(punch);
+  }
+}
 
 }  // namespace rw::game

@@ -85,6 +85,15 @@ class LevelController : public Component {
   void CheckEvolution();
   void CheckDegenerate();
 
+  // Makes victory camera `index` live: exactly its object is active among the victory cameras.
+  void SwitchVictoryCV(int index);
+  // The won level's scene: cameras, fireworks, the gift box, the toy packed, the figures cheering
+  // and the success page; started by LevelVictory.
+  Routine IEGameVictory();
+  // The ladder's toys laid out in front of the camera, the reached ones spinning; started by the
+  // last step of IEGameVictory.
+  Routine IEShowCollectibleToys();
+
   // "ready", "running", "failed", "won" or "left".
   const std::string& State() const { return state; }
 
@@ -92,8 +101,6 @@ class LevelController : public Component {
   void InitGame();
   void ConnectButtons();
   void SetState(const char* s);
-  // Stands in for the victory sequence: brings in the success page so its buttons can be used.
-  Routine IEVictoryPage();
 
   std::string state;
 };

@@ -96,7 +96,8 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"wrong_type.json", "/objects/0/components/0/speed", "expected a number"},
                       FaultCase{"dangling.json", "/objects/0/components/0/target", "dangling reference"},
                       FaultCase{"missing_file.json", "/objects/0/template", "missing file \"templates/missing.json\""},
-                      FaultCase{"escape.json", "/objects/0/template", "may not leave the content folder"}));
+                      FaultCase{"escape.json", "/objects/0/template", "may not leave the content folder"},
+                      FaultCase{"absolute.json", "/objects/0/template", "must be relative to the content folder"}));
 
 TEST_F(ContentFixture, SyntaxErrorNamesLineAndColumn) {
   try {

@@ -1,6 +1,8 @@
 // UIPopTMP: the queue drained once per addTime and the swell, rise, shrink and fade of a text.
 #include "game/ui/UIPopTMP.h"
 
+#include <algorithm>
+
 #include "engine/content/SceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -139,10 +141,15 @@ void UIPopTMP::DisplayTMP(UIText& text) {
 }
 
 void UIPopTMP::Finished(UIText* text) {
-  if (text) text->Owner().SetActive(false);
-  // Every sequence lasts as long, so the oldest running text is the one that finished.
-  if (!activeItems.empty()) activeItems.pop_front();
-  if (text) idleItems.emplace_back(text);
+  if (!text) return;
+  text->Owner().SetActive(false);
+  // Every sequence lasts as long, so this is the oldest running text. Looking it up rather than
+  // taking the front keeps the queues right if a text was destroyed while it ran.
+  auto it = std::find_if(activeItems.begin(), activeItems.end(),
+                         [text](const Ref<UIText>& r) { return r.Get() == text; });
+  if (it != activeItems.end()) activeItems.erase(it);
+  std::erase_if(activeItems, [](const Ref<UIText>& r) { return !r; });
+  idleItems.emplace_back(text);
 }
 
 }  // namespace rw::game

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
 #include "tests/game_ui_screen/ScreenFixture.h"
 
@@ -144,6 +145,27 @@ TEST_F(PageTest, ScenesCallInOutAndSetStateByName) {
   caller->onOut.Invoke();
   Frames(1, 0.1f);
   EXPECT_FALSE(page->State());
+}
+
+}  // namespace
+}  // namespace rw::game
+
+namespace rw::game {
+namespace {
+
+using GameScreenInstance = test::ScreenTest;
+
+TEST_F(GameScreenInstance, ALaterScreenReplacesTheFirstAndAGoneOneReadsEmpty) {
+  SceneObject* first =
+      Build({{"name", "First"}, {"rect", true}, {"components", {{{"type", "UIGame"}}}}});
+  EXPECT_EQ(UIGame::instance.Get(), first->GetComponent<UIGame>());
+  SceneObject* second =
+      Build({{"name", "Second"}, {"rect", true}, {"components", {{{"type", "UIGame"}}}}});
+  EXPECT_EQ(UIGame::instance.Get(), second->GetComponent<UIGame>());
+  scene.Destroy(second);
+  Frames(1, 0.1f);
+  EXPECT_EQ(UIGame::instance.Get(), nullptr);  // never a dangling screen after a scene change
+  EXPECT_FALSE(UIGame::PressButton("startBtn"));
 }
 
 }  // namespace

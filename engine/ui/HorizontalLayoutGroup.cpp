@@ -2,6 +2,7 @@
 #include "engine/ui/HorizontalLayoutGroup.h"
 
 #include <algorithm>
+#include <cmath>
 #include <vector>
 
 #include "engine/core/RectTransform.h"
@@ -32,7 +33,9 @@ void HorizontalLayoutGroup::Arrange(glm::vec2 groupSize) {
   const float innerW = groupSize.x - padding.x - padding.y;
   const float innerH = groupSize.y - padding.z - padding.w;
   float total = spacing * float(kids.size() - 1);
-  for (RectTransform* k : kids) total += k->sizeDelta.x;
+  // A child takes the room of its scaled width, so a growing child pushes its neighbours.
+  auto footprint = [](const RectTransform* k) { return k->sizeDelta.x * std::fabs(k->LocalScale().x); };
+  for (RectTransform* k : kids) total += footprint(k);
 
   const int a = static_cast<int>(childAlignment);
   const float hAlign = (a % 3) * 0.5f;  // 0 left, 0.5 centre, 1 right
@@ -45,8 +48,9 @@ void HorizontalLayoutGroup::Arrange(glm::vec2 groupSize) {
     // Children are pinned to the group's top-left corner, as the layout inspector shows.
     k->anchorMin = k->anchorMax = glm::vec2(0.0f, 1.0f);
     k->sizeDelta = size;
-    k->anchoredPosition = {x + size.x * k->pivot.x, -(y + size.y * (1.0f - k->pivot.y))};
-    x += size.x + spacing;
+    const float w = footprint(k);
+    k->anchoredPosition = {x + w * k->pivot.x, -(y + size.y * (1.0f - k->pivot.y))};
+    x += w + spacing;
   }
 }
 

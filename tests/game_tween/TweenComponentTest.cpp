@@ -120,10 +120,12 @@ TEST_F(TweenComponents, ScaleInsideARowLayoutRebuildsTheRowEveryStep) {
   rb->anchoredPosition = {999, 999};
   Frames(1);
   EXPECT_NE(rb->anchoredPosition, glm::vec2(999, 999)) << "the row was laid out again";
+  // The growing element pushes its neighbour further along on every step.
   const glm::vec2 placed = rb->anchoredPosition;
   rb->anchoredPosition = {999, 999};
   Frames(1);
-  EXPECT_EQ(rb->anchoredPosition, placed);
+  EXPECT_GT(rb->anchoredPosition.x, placed.x);
+  EXPECT_EQ(rb->anchoredPosition.y, placed.y);
 }
 
 TEST_F(TweenComponents, ScaleChangeGuardLeavesARunningTweenAlone) {

@@ -18,25 +18,49 @@ using nlohmann::json;
 
 std::string Script(const std::vector<std::string>& lines) {
   static int n = 0;
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("rungway-level-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + ".jsonl");
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("rungway-level-" + std::to_string(::getpid()) + "-" + std::to_string(n++) + ".jsonl");
   std::ofstream out(path);
   for (const auto& l : lines) out << l << "\n";
   return path.string();
 }
 
+// A copy of the authored content whose build lists exactly the two graybox levels, so the
+// scene order these runs rely on holds whatever other levels the build gains.
+std::string TwoLevelContent() {
+  static std::string dir;
+  if (!dir.empty()) return dir;
+  const auto root = std::filesystem::temp_directory_path() /
+                    ("rungway-level-content-" + std::to_string(::getpid()));
+  std::filesystem::remove_all(root);
+  std::filesystem::copy(std::string(RW_SOURCE_DIR) + "/content", root,
+                        std::filesystem::copy_options::recursive);
+  std::ofstream(root / "build.json")
+      << R"({"scenes": ["scenes/level_01.json", "scenes/level_02.json"]})";
+  dir = root.string();
+  return dir;
+}
+
+const std::string kClear = "scenes/level_01.json";
+const std::string kWater = "scenes/level_02.json";
+
 GameRun Play(const std::string& scene, const std::vector<std::string>& script,
              const std::vector<std::string>& extra) {
-  std::vector<std::string> args{"--headless", "--seed", "7", "--scene", scene, "--input", Script(script)};
+  std::vector<std::string> args{"--headless", "--seed",  "7",           "--scene",
+                                scene,        "--input", Script(script)};
   args.insert(args.end(), extra.begin(), extra.end());
   return RunGame(args);
 }
 
-const json& End(const GameRun& r) { return r.trace.back(); }
+const json& End(const GameRun& r) {
+  return r.trace.back();
+}
 
 std::vector<std::string> Statuses(const GameRun& r) {
   std::vector<std::string> out;
-  for (auto& e : r.Events("analytics")) out.push_back(e["status"].get<std::string>() + " " + e["name"].get<std::string>());
+  for (auto& e : r.Events("analytics"))
+    out.push_back(e["status"].get<std::string>() + " " + e["name"].get<std::string>());
   return out;
 }
 
@@ -62,10 +86,11 @@ TEST(LevelRun, DragSteersWithinTheClampAndTheToyRunsForward) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    auto r = Play("0",
-                  {kStart, R"({"t":1.0,"pointer":"down","x":540,"y":1500})",
-                   R"({"t":1.1,"pointer":"move","x":)" + std::to_string(c.moveToX) + R"(,"y":1500})"},
-                  {"--frames", "90"});
+    auto r =
+        Play(kClear,
+             {kStart, R"({"t":1.0,"pointer":"down","x":540,"y":1500})",
+              R"({"t":1.1,"pointer":"move","x":)" + std::to_string(c.moveToX) + R"(,"y":1500})"},
+             {"--frames", "90"});
     ASSERT_EQ(r.exitCode, 0) << r.output;
     const json& end = End(r);
     EXPECT_EQ(end["state"], "running");
@@ -84,13 +109,14 @@ TEST(LevelRun, ClampHoldsWhilePointerIsDownEvenWithoutMovingAndNeverWhileUp) {
   EXPECT_FLOAT_EQ(End(up)["x"].get<float>(), 7.5f);
   EXPECT_GT(End(up)["z"].get<float>(), 10.0f);
 
-  auto held = Play(offside, {kStart, R"({"t":1.0,"pointer":"down","x":540,"y":1500})"}, {"--frames", "90"});
+  auto held =
+      Play(offside, {kStart, R"({"t":1.0,"pointer":"down","x":540,"y":1500})"}, {"--frames", "90"});
   ASSERT_EQ(held.exitCode, 0) << held.output;
   EXPECT_FLOAT_EQ(End(held)["x"].get<float>(), 6.0f);
 }
 
 TEST(LevelRun, WaterFailsWithTheRingReason) {
-  auto r = Play("1", {kStart}, {"--until", "ended"});
+  auto r = Play(kWater, {kStart}, {"--until", "ended"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   auto failed = r.Events("level_failed");
   ASSERT_EQ(failed.size(), 1u);
@@ -103,16 +129,20 @@ TEST(LevelRun, WaterFailsWithTheRingReason) {
 }
 
 TEST(LevelRun, ClearRunWinsAndNextLoadsTheFollowingScene) {
-  // The tape is at z = 150: about 16.7 s at 9 units a second.
-  auto r = Play("0", {kStart, R"({"t":19.5,"press":"nextBtn"})"}, {"--frames", "1200"});
+  // The tape is at z = 150: about 16.7 s at 9 units a second; the success page follows the
+  // victory sequence.
+  auto r = Play(kClear, {kStart, R"({"t":30,"press":"nextBtn"})"},
+                {"--frames", "1900", "--content", TwoLevelContent()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_EQ(r.Events("level_won").size(), 1u);
   EXPECT_TRUE(r.Events("level_failed").empty());
   bool successIn = false;
-  for (auto& p : r.Events("page")) successIn = successIn || (p["name"] == "PageSucceeded" && p["state"] == true);
+  for (auto& p : r.Events("page"))
+    successIn = successIn || (p["name"] == "PageSucceeded" && p["state"] == true);
   EXPECT_TRUE(successIn);
   // One start and one complete for the level, then the start sent on leaving it.
-  EXPECT_EQ(Statuses(r), (std::vector<std::string>{"start Level 1", "complete Level 1", "start Level 1"}));
+  EXPECT_EQ(Statuses(r),
+            (std::vector<std::string>{"start Level 1", "complete Level 1", "start Level 1"}));
   auto loads = r.Events("scene_loaded");
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads[1]["index"], 1);
@@ -122,14 +152,15 @@ TEST(LevelRun, ClearRunWinsAndNextLoadsTheFollowingScene) {
 
 TEST(LevelRun, NextFromTheLastSceneLoadsSceneZeroNamingTheSceneLeft) {
   // Steer right of the water (it covers x up to 1.5) and keep going to the tape.
-  auto r = Play("1",
+  auto r = Play(kWater,
                 {kStart, R"({"t":1.0,"pointer":"down","x":540,"y":1500})",
-                 R"({"t":1.1,"pointer":"move","x":700,"y":1500})", R"({"t":1.3,"pointer":"up","x":700,"y":1500})",
-                 R"({"t":19.5,"press":"nextBtn"})"},
-                {"--frames", "1200"});
+                 R"({"t":1.1,"pointer":"move","x":700,"y":1500})",
+                 R"({"t":1.3,"pointer":"up","x":700,"y":1500})", R"({"t":30,"press":"nextBtn"})"},
+                {"--frames", "1900", "--content", TwoLevelContent()});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_EQ(r.Events("level_won").size(), 1u);
-  EXPECT_EQ(Statuses(r), (std::vector<std::string>{"start Level 2", "complete Level 2", "start Level 2"}));
+  EXPECT_EQ(Statuses(r),
+            (std::vector<std::string>{"start Level 2", "complete Level 2", "start Level 2"}));
   auto loads = r.Events("scene_loaded");
   ASSERT_EQ(loads.size(), 2u);
   EXPECT_EQ(loads[1]["index"], 0);
@@ -151,8 +182,9 @@ TEST(LevelRun, AuthoredRungTwoStartsWithTheThirdModelAndPrice) {
 }
 
 TEST(LevelRun, ScreenshotThreeSecondsIntoTheClearLevel) {
-  const auto png = std::filesystem::temp_directory_path() / ("rungway-level-shot-" + std::to_string(::getpid()) + ".png");
-  auto r = Play("0", {kStart}, {"--screenshot", png.string(), "--at", "3"});
+  const auto png = std::filesystem::temp_directory_path() /
+                   ("rungway-level-shot-" + std::to_string(::getpid()) + ".png");
+  auto r = Play(kClear, {kStart}, {"--screenshot", png.string(), "--at", "3"});
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_GT(std::filesystem::file_size(png), 10000u);

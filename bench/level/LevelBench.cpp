@@ -1,0 +1,93 @@
+// A headless run of the clear level: simulated seconds per wall-clock second, and heap
+// allocations per frame while the toy runs.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+#include "bench/common/AllocCounter.h"
+#include "engine/app/EngineLoop.h"
+#include "engine/content/Content.h"
+#include "engine/content/SceneManager.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/services/Services.h"
+#include "game/gameplay/LevelController.h"
+#include "game/ui/UIGame.h"
+
+namespace rw {
+namespace {
+
+constexpr double kDt = 1.0 / 60.0;
+// The tape is about 16.7 s in; measure well before it, once the start page has gone.
+constexpr int kWarmFrames = 120;
+constexpr int kRunFrames = 720;
+
+struct Figures {
+  double simPerWall = 0;
+  double allocsPerFrame = 0;
+  bool running = false;
+};
+Figures g_last;
+
+Figures RunClearLevel() {
+  const std::string content = std::string(RW_SOURCE_DIR) + "/content";
+  Content::SetRoots({content, std::string(RW_BINARY_DIR) + "/content"});
+  Time::Reset();
+  ServicesOptions so;
+  so.contentDirectory = content;
+  so.saveDirectory = std::filesystem::temp_directory_path() / "rungway-bench-level";
+  Services::Configure(so);
+  auto& sm = SceneManager::Get();
+  sm.Reset();
+  sm.LoadBuildList();
+  Input::LoadSettingsFile(Content::Resolve("input.json").string());
+
+  Figures f;
+  {
+    Scene scene;
+    EngineLoop loop(scene);
+    loop.LoadInitialScene("scenes/level_01.json", sm.IndexOf("scenes/level_01.json"));
+    loop.RunFrame(kDt);
+    if (!game::UIGame::PressButton("startBtn") && game::LevelController::instance)
+      game::LevelController::instance->StartGame();
+    for (int i = 0; i < kWarmFrames; ++i) loop.RunFrame(kDt);
+
+    const long long allocsBefore = bench::Allocations();
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < kRunFrames; ++i) loop.RunFrame(kDt);
+    const auto wall =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const long long allocs = bench::Allocations() - allocsBefore;
+
+    f.simPerWall = kRunFrames * kDt / wall;
+    f.allocsPerFrame = static_cast<double>(allocs) / kRunFrames;
+    f.running =
+        game::LevelController::instance && game::LevelController::instance->State() == "running";
+  }
+  Services::Shutdown();
+  return f;
+}
+
+void BM_ClearLevelRun(benchmark::State& state) {
+  for (auto _ : state) g_last = RunClearLevel();
+  state.counters["sim_s_per_wall_s"] = g_last.simPerWall;
+  state.counters["allocs_per_frame"] = g_last.allocsPerFrame;
+}
+BENCHMARK(BM_ClearLevelRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+}  // namespace rw
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  std::printf("level_sim_seconds_per_wall_second: %.1f\n", rw::g_last.simPerWall);
+  std::printf("level_allocations_per_frame_running: %.3f\n", rw::g_last.allocsPerFrame);
+  std::printf("level_still_running_when_measured: %d\n", rw::g_last.running ? 1 : 0);
+  return 0;
+}

@@ -181,6 +181,23 @@ TEST(LevelRun, AuthoredRungTwoStartsWithTheThirdModelAndPrice) {
   EXPECT_EQ(End(r)["totalPrice"], 100.0);
 }
 
+TEST(LevelRun, ALadderThatDoesNotCoverTheAuthoredRungIsAContentError) {
+  std::ifstream in(Fixture("tests/e2e/fixtures/rung2.json"));
+  json scene = json::parse(in);
+  for (auto& o : scene["objects"]) {
+    if (o["name"] == "LevelController") o["components"][0]["level"] = 5;
+  }
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("rungway-level-bad-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(path) << scene.dump();
+  auto r = Play(path.string(), {}, {"--frames", "5"});
+  std::filesystem::remove(path);
+  EXPECT_EQ(r.exitCode, 2);
+  EXPECT_NE(r.output.find("LevelController/level: rung 5 is outside the ladder of 3 toys"),
+            std::string::npos)
+      << r.output;
+}
+
 TEST(LevelRun, ScreenshotThreeSecondsIntoTheClearLevel) {
   const auto png = std::filesystem::temp_directory_path() /
                    ("rungway-level-shot-" + std::to_string(::getpid()) + ".png");

@@ -23,6 +23,7 @@
 #include "engine/core/Trace.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
+#include "game/ui/UISafeArea.h"
 
 namespace rw::app {
 namespace {
@@ -127,6 +128,10 @@ int Run(const Options& o) {
     const StartScene start = ResolveStartScene(o.scene);
     if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
 
+    if (!o.simulateDevice.empty() && !game::UISafeArea::SetSimulatedDevice(o.simulateDevice)) {
+      throw std::runtime_error("--simulate-device " + o.simulateDevice +
+                               ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
+    }
     if (Content::Exists("input.json")) Input::LoadSettingsFile(Content::Resolve("input.json").string());
     AudioDevice::SetMuted(o.mute);
 
@@ -140,6 +145,8 @@ int Run(const Options& o) {
       wo.width = o.width;
       wo.height = o.height;
       wo.fullscreen = o.fullscreen;
+      // A simulated device shows its own shape, letterboxed in the window.
+      if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
       std::string error;
       if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
       render->SetPresent(true);

@@ -22,6 +22,8 @@ void Animator::Track::Reflect(Fields& f) {
   f("path", path);
   f("position", position);
   f("rotation", rotation);
+  f("positionOffset", positionOffset);
+  f("rotationOffset", rotationOffset);
   f("wave", wave);
   f("phase", phase);
 }
@@ -141,8 +143,10 @@ void Animator::Advance(float seconds) {
 
 void Animator::Pose() {
   constexpr float kTwoPi = 6.2831853f;
-  std::vector<glm::vec3> pos(parts_.size(), glm::vec3(0.0f));
-  std::vector<glm::vec3> rot(parts_.size(), glm::vec3(0.0f));
+  std::vector<glm::vec3>& pos = scratchPos_;
+  std::vector<glm::vec3>& rot = scratchRot_;
+  pos.assign(parts_.size(), glm::vec3(0.0f));
+  rot.assign(parts_.size(), glm::vec3(0.0f));
   for (size_t s = 0; s < states.size(); ++s) {
     const float w = weights_[s];
     if (w <= 0.0f) continue;
@@ -155,8 +159,8 @@ void Animator::Pose() {
       // A bounce is a run of hops that touch down once a cycle; a sine swings both ways.
       const float wave = tr.wave == Wave::Bounce ? std::abs(std::sin(cycle * kTwoPi * 0.5f))
                                                  : std::sin(cycle * kTwoPi);
-      pos[size_t(part)] += tr.position * (wave * w);
-      rot[size_t(part)] += tr.rotation * (wave * w);
+      pos[size_t(part)] += (tr.position * wave + tr.positionOffset) * w;
+      rot[size_t(part)] += (tr.rotation * wave + tr.rotationOffset) * w;
     }
   }
   for (size_t i = 0; i < parts_.size(); ++i) {

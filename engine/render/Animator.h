@@ -25,11 +25,14 @@ class Animator : public Component {
   };
 
   // One moving part: `path` names a descendant ("Body/ArmL"), empty for the object itself.
-  // Offsets are amplitudes: world units for position, degrees for rotation.
+  // `position` and `rotation` are amplitudes (world units, degrees); the offsets are held
+  // for as long as the state is live (arms raised while they wave).
   struct Track {
     std::string path;
     glm::vec3 position{0.0f};
     glm::vec3 rotation{0.0f};
+    glm::vec3 positionOffset{0.0f};
+    glm::vec3 rotationOffset{0.0f};
     Wave wave = Wave::Sine;
     // A fraction of one cycle, so parts can move out of step.
     float phase = 0.0f;
@@ -85,6 +88,8 @@ class Animator : public Component {
   std::vector<Part> parts_;
   std::vector<std::vector<int>> trackParts_;  // per state, per track: index into parts_
   std::vector<float> weights_;
+  std::vector<glm::vec3> scratchPos_;
+  std::vector<glm::vec3> scratchRot_;
   double time_ = 0.0;
   bool bound_ = false;
   std::vector<std::string> warned_;

@@ -12,8 +12,8 @@ class Light : public Component {
   float intensity = 1.0f;
   bool shadows = true;
   float shadowStrength = 0.45f;
-  Color ambientSky{0.62f, 0.66f, 0.75f, 1.0f};
-  Color ambientGround{0.45f, 0.42f, 0.42f, 1.0f};
+  Color ambientSky{0.52f, 0.55f, 0.62f, 1.0f};
+  Color ambientGround{0.42f, 0.40f, 0.40f, 1.0f};
 
   void Reflect(Fields& f) override;
   void OnEnable() override;

@@ -85,8 +85,8 @@ struct LightSetup {
   glm::vec4 color{1.0f, 0.97f, 0.92f, 1.0f};
   float intensity = 1.0f;
   // Ambient from above and from below, blended by the surface normal.
-  glm::vec4 ambientSky{0.62f, 0.66f, 0.75f, 1.0f};
-  glm::vec4 ambientGround{0.45f, 0.42f, 0.42f, 1.0f};
+  glm::vec4 ambientSky{0.52f, 0.55f, 0.62f, 1.0f};
+  glm::vec4 ambientGround{0.42f, 0.40f, 0.40f, 1.0f};
   bool shadows = true;
   float shadowStrength = 0.45f;
 };

@@ -85,10 +85,11 @@ void main() {
     float lit = smoothstep(-soft * 0.5, soft * 0.5, ndl);
     if (uShadowMap != 0 && uReceive != 0) lit *= mix(1.0, ShadowAt(), uShadowStrength);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = base.rgb * (ambient + uLightColor * lit * 0.55);
-    // A soft rim of sky light keeps toy silhouettes readable on the shaded side.
+    color = base.rgb * (ambient + uLightColor * lit * 0.6);
+    // A soft rim of sky light keeps toy silhouettes readable on the shaded side; floors and
+    // tops, seen at grazing angles, get none or they would wash out toward the horizon.
     vec3 toCamera = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0);
+    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * (1.0 - clamp(n.y, 0.0, 1.0));
     color += uAmbientSky * rim * 0.18;
   }
   // Distance haze into the sky's horizon colour keeps the far track soft.

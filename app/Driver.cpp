@@ -14,6 +14,8 @@
 #include "engine/content/Content.h"
 #include "engine/content/SceneManager.h"
 #include "engine/audio/AudioDevice.h"
+#include "engine/audio/AudioSystem.h"
+#include "engine/render/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderSystem.h"
@@ -174,6 +176,8 @@ int Run(const Options& o) {
     }
 
     loop.onInput = [&] {
+      // The listener rides on the main camera of whatever scene is loaded.
+      if (Camera* cam = Camera::Main()) AudioSystem::SetListenerTransform(&cam->GetTransform());
       script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
         switch (ev.kind) {
           case ScriptEvent::Kind::Press:

@@ -578,24 +578,43 @@ void FrameRenderer::DrawOpaque(const RenderQueue& q) {
 
 void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   if (q.outlines.empty() || !outlineShader_.Use()) return;
-  glEnable(GL_DEPTH_TEST);
-  glDepthMask(GL_TRUE);
-  glEnable(GL_CULL_FACE);
-  // The hull is the back faces pushed outward: they show only around the silhouette.
-  glCullFace(GL_FRONT);
   outlineShader_.Set("uViewProj", q.camera.viewProjection);
   outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
-  for (const OutlineDraw& o : q.outlines) {
-    if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
-    outlineShader_.Set("uModel", o.model);
-    // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
-    outlineShader_.Set("uWidth", o.width * float(vp.height) / 960.0f);
-    outlineShader_.Set("uColor", o.color);
-    o.mesh->Bind();
-    glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
-    ++stats_.drawCalls;
-  }
+  auto drawAll = [&](bool hull) {
+    for (const OutlineDraw& o : q.outlines) {
+      if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
+      outlineShader_.Set("uModel", o.model);
+      // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
+      outlineShader_.Set("uWidth", hull ? o.width * float(vp.height) / 960.0f : 0.0f);
+      outlineShader_.Set("uColor", o.color);
+      o.mesh->Bind();
+      glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+      ++stats_.drawCalls;
+    }
+  };
+  // First mark every pixel the outlined meshes cover, so the hulls only show outside the
+  // object's combined silhouette: no lines where its parts meet or overlap.
+  glEnable(GL_STENCIL_TEST);
+  glStencilMask(0xFF);
+  glStencilFunc(GL_ALWAYS, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_REPLACE);
+  glColorMask(GL_FALSE, GL_FALSE, GL_FALSE, GL_FALSE);
+  glDisable(GL_DEPTH_TEST);
+  glDepthMask(GL_FALSE);
+  glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
+  drawAll(false);
+  glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+
+  // The hull is the back faces pushed outward: they show only around the silhouette.
+  glStencilFunc(GL_NOTEQUAL, 1, 0xFF);
+  glStencilOp(GL_KEEP, GL_KEEP, GL_KEEP);
+  glEnable(GL_DEPTH_TEST);
+  glDepthMask(GL_TRUE);
+  glCullFace(GL_FRONT);
+  drawAll(true);
+  glCullFace(GL_BACK);
+  glDisable(GL_STENCIL_TEST);
 }
 
 void FrameRenderer::DrawTransparent(const RenderQueue& q) {

@@ -1,9 +1,10 @@
 // Push button feedback and event re-publishing.
 #include "game/ui/UIButton.h"
 
+#include "game/gameplay/HapticManager.h"
+
 #include "engine/core/Registry.h"
 #include "engine/services/EventBus.h"
-#include "engine/services/Haptics.h"
 
 namespace rw::game {
 
@@ -24,8 +25,7 @@ void UIButton::Reflect(Fields& f) {
 }
 
 void UIButton::PlayHaptic(int32_t kind) {
-  // The game's haptic manager is not written yet; the service plays the same patterns.
-  Haptics::Play(kind);
+  HapticManager::Instance().Trigger(kind);
 }
 
 void UIButton::PlayClick(const DataRef<AudioData>& sound) {

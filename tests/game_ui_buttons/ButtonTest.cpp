@@ -41,7 +41,8 @@ class ButtonTest : public ::testing::Test {
     // A private resources table names the audio manager; the game's content follows.
     fs::create_directories(dir_);
     std::ofstream(dir_ / "resources.json")
-        << R"({"SYS Audio Manager": "audio/audio_manager.json"})";
+        << R"({"SYS Audio Manager": "audio/audio_manager.json",
+              "SYS Haptic Manager": "templates/sys/HapticManager.json"})";
     Content::SetRoots(
         {dir_, fs::path(RW_SOURCE_DIR) / "content", fs::path(RW_BINARY_DIR) / "content"});
     Time::Reset();

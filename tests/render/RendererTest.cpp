@@ -483,3 +483,42 @@ TEST_F(MoreFeatures, Batch2DDrawsLaidOutText) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(OutlineSilhouette, NoLinesWhereTheObjectsPartsOverlap) {
+  if (!test::SharedWindow()) GTEST_SKIP();
+  FrameRenderer renderer;
+  renderer.SetQuality(QualityLevel::Low);
+  Scene s;
+  s.Fill();
+  s.queue.meshes.clear();
+  Material white("white");
+  white.SetColor({1, 1, 1, 1});
+  white.lit = false;
+  glm::mat4 big = glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, 0)), glm::vec3(2));
+  // A smaller part sticking out of the big one's front, toward the camera.
+  glm::mat4 part =
+      glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 1, -1.1f)), glm::vec3(0.8f));
+  for (const glm::mat4& m : {big, part}) {
+    s.queue.meshes.push_back({s.box.get(), 0, &white, nullptr, m});
+    s.queue.outlines.push_back({s.box.get(), m, {0, 0, 0, 1}, 12.0f});
+  }
+  Image img = s.Draw(renderer);
+  // Just beside the part's edge, on the big box's face: white, not outline.
+  glm::vec3 seam =
+      test::MeanColor(img, s.Project({0.5f, 1, -1.5f}).x, s.Project({0.5f, 1, -1.5f}).y, 1);
+  EXPECT_GT(seam.r + seam.g + seam.b, 2.8f);
+  // Beyond the big box's edge the outline is there.
+  glm::ivec2 edge = s.Project({1.0f, 1, -1.0f});
+  bool dark = false;
+  for (int dx = 1; dx <= 8 && !dark; ++dx) {
+    glm::vec3 c = test::MeanColor(img, edge.x + dx, edge.y, 0);
+    dark = c.r + c.g + c.b < 0.3f;
+  }
+  EXPECT_TRUE(dark);
+}
+
+}  // namespace
+}  // namespace rw

@@ -79,8 +79,10 @@ void ParticleSystem::Awake() {
 
 void ParticleSystem::OnEnable() {
   ActiveList<ParticleSystem>::Add(this);
-  if (playOnAwake && !awakePlayed_) {
-    awakePlayed_ = true;
+  // Like a freshly made system, one that wakes up again (its object re-activated) starts
+  // over when it plays on awake.
+  if (playOnAwake && !sim_.IsPlaying()) {
+    sim_.Stop(true);
     Play();
   }
 }

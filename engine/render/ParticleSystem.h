@@ -75,7 +75,6 @@ class ParticleSystem : public Component {
 
  private:
   ParticleSim sim_;
-  bool awakePlayed_ = false;
 };
 
 }  // namespace rw

@@ -53,6 +53,13 @@ TEST_F(Components, WithoutAContextStateLivesOnAndNothingDraws) {
   Frames(30);
   EXPECT_TRUE(sparks->IsPlaying()) << "plays on awake";
   EXPECT_NEAR(sparks->ParticleCount(), 10, 1) << "particles simulate with no window";
+  sparks->Stop();
+  scene.Find("Sparks")->SetActive(false);
+  scene.Find("Sparks")->SetActive(true);
+  EXPECT_TRUE(sparks->IsPlaying()) << "re-activated, a play-on-awake system starts over";
+  EXPECT_EQ(sparks->ParticleCount(), 0);
+  Frames(30);
+  EXPECT_NEAR(sparks->ParticleCount(), 10, 1);
   EXPECT_EQ(render->Stats().drawCalls, 0);
   std::string reported;
   render->onScreenshot = [&](bool ok, const std::string& what) {

@@ -210,8 +210,10 @@ std::vector<float> AudioDevice::Render(int frames) {
 }
 
 void AudioDevice::Advance(float dt) {
-  // A playback may finish and be destroyed by whoever listens to it; step over a copy.
-  std::vector<AudioPlayback*> playbacks = State().playbacks;
+  // A playback may finish and be destroyed by whoever listens to it; step over a copy, kept
+  // between frames so steady play allocates nothing.
+  static std::vector<AudioPlayback*> playbacks;
+  playbacks.assign(State().playbacks.begin(), State().playbacks.end());
   for (AudioPlayback* p : playbacks) {
     auto& live = State().playbacks;
     if (std::find(live.begin(), live.end(), p) == live.end()) continue;

@@ -71,7 +71,9 @@ void DelayedCalls::Advance(float dt) {
 }
 
 void DelayedCalls::AdvanceAll(float dt) {
-  std::vector<DelayedCalls*> snapshot = Live();
+  // A copy, kept between frames so steady play allocates nothing.
+  static std::vector<DelayedCalls*> snapshot;
+  snapshot.assign(Live().begin(), Live().end());
   for (DelayedCalls* d : snapshot) {
     auto& live = Live();
     if (std::find(live.begin(), live.end(), d) == live.end()) continue;

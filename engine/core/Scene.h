@@ -54,13 +54,19 @@ class Scene {
   template <class T>
   std::vector<T*> FindAll(bool includeInactive = false) const {
     std::vector<T*> out;
+    FindAll(out, includeInactive);
+    return out;
+  }
+  // Into a caller's list, whose storage is reused (per-frame look-ups allocate nothing).
+  template <class T>
+  void FindAll(std::vector<T*>& out, bool includeInactive = false) const {
+    out.clear();
     for (Component* c : components_) {
       if (!c || c->destroyRequested) continue;
       if (auto* t = dynamic_cast<T*>(c)) {
         if (includeInactive || c->Owner().ActiveInHierarchy()) out.push_back(t);
       }
     }
-    return out;
   }
 
   // Frame stages.

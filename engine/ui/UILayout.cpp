@@ -88,8 +88,10 @@ void Visit(const UIElement& e, std::vector<UIElement>* out) {
 }  // namespace
 
 void UILayout::RootCanvases(Scene& scene, std::vector<Canvas*>& out) {
+  static std::vector<Canvas*> all;
+  scene.FindAll(all);
   out.clear();
-  for (Canvas* c : scene.FindAll<Canvas>()) {
+  for (Canvas* c : all) {
     if (!c->Enabled()) continue;
     bool nested = false;
     for (Transform* t = c->GetTransform().Parent(); t && !nested; t = t->Parent()) {
@@ -97,10 +99,15 @@ void UILayout::RootCanvases(Scene& scene, std::vector<Canvas*>& out) {
     }
     if (!nested) out.push_back(c);
   }
-  std::stable_sort(out.begin(), out.end(), [](const Canvas* a, const Canvas* b) {
+  // World canvases first, then by sorting order; a stable insertion sort (a few canvases, and
+  // no scratch buffer to allocate every frame).
+  auto before = [](const Canvas* a, const Canvas* b) {
     if (a->IsOverlay() != b->IsOverlay()) return !a->IsOverlay();
     return a->sortingOrder < b->sortingOrder;
-  });
+  };
+  for (size_t i = 1; i < out.size(); ++i) {
+    for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);
+  }
 }
 
 void UILayout::Run(Scene& scene, std::vector<UIElement>& out) {

@@ -23,6 +23,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/services/SaveStore.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
 #include "game/ui/UISafeArea.h"
@@ -117,6 +118,8 @@ int Run(const Options& o) {
   so.saveDirectory = o.saveDir;
   so.language = o.language;
   Services::Configure(so);
+  // The log lives with the saves, in the user's data folder.
+  log::Init((SaveStore::Directory() / "rungway.log").string(), o.verbose);
 
   int exitCode = 0;
   long long frames = 0;

@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
 
   const auto exeDir = ExeDir(argv[0]);
   std::vector<std::filesystem::path> roots{FindContent(options, exeDir)};
-  // Generated content (synthesised sounds) lives beside the binary.
-  for (auto p : {std::filesystem::path(RW_BINARY_DIR) / "content", exeDir / "../share/rungway/generated"}) {
+  // Generated content (synthesised sounds): installed beside the binary, or in the build tree.
+  for (auto p : {exeDir / "../share/rungway/generated", std::filesystem::path(RW_BINARY_DIR) / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) roots.push_back(p);
   }

@@ -10,7 +10,7 @@ QualitySettings SettingsFor(QualityLevel level) {
       s = {0, ShadowMode::Blob, 0, 0, false, false};
       break;
     case QualityLevel::Medium:
-      s = {2, ShadowMode::Map, 1024, 1, true, false};
+      s = {2, ShadowMode::Map, 1024, 0, true, false};
       break;
     case QualityLevel::High:
       s = {4, ShadowMode::Map, 2048, 1, true, true};

@@ -5,6 +5,7 @@
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/EventSystem.h"
+#include "game/gameplay/CameraManager.h"
 #include "game/ui/UIButton.h"
 
 namespace rw::game {
@@ -43,7 +44,8 @@ void UIGame::Awake() {
 }
 
 glm::vec2 UIGame::WorldToCanvas(const glm::vec3& worldPos) const {
-  const Camera* cam = Camera::Main();
+  const CameraManager* cameras = CameraManager::instance.Get();
+  const Camera* cam = cameras && cameras->main ? cameras->main.Get() : Camera::Main();
   const glm::vec3 v = cam ? cam->WorldToViewportPoint(worldPos) : glm::vec3(0.5f, 0.5f, 0.0f);
   const RectTransform* rt = Owner().GetRectTransform();
   const glm::vec2 s = rt ? rt->sizeDelta : glm::vec2(0.0f);

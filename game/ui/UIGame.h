@@ -10,7 +10,10 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
+#include "engine/ui/Joystick.h"
 #include "engine/ui/UIText.h"
+#include "game/ui/UIHealthBarArea.h"
+#include "game/ui/UIHudArea.h"
 #include "game/ui/UIPage.h"
 #include "game/ui/UIPopTip.h"
 
@@ -39,10 +42,9 @@ class UIGame : public Component {
   Ref<UIPage> pageAdFailed;
   Ref<UIPopTip> popTipNotification;
   Ref<UIPopTip> popTipGeneral;
-  // The HUD areas and the joystick are held for scene wiring only; no code reads them.
-  Ref<SceneObject> areaHud;
-  Ref<SceneObject> areaHealthBar;
-  Ref<SceneObject> joystick;
+  Ref<UIHudArea> areaHud;
+  Ref<UIHealthBarArea> areaHealthBar;
+  Ref<Joystick> joystick;
   Ref<UIButton> startBtn;
   Ref<UIButton> successPageRestartBtn;
   Ref<UIButton> failedPageRestartBtn;
@@ -53,7 +55,8 @@ class UIGame : public Component {
   void Awake() override;
   void Reflect(Fields& f) override;
 
-  // A world position as a position on this canvas, relative to its centre (canvas units).
+  // A world position as seen by the main camera, as a position on this canvas relative to its
+  // centre (canvas units). Points behind the camera give a position too.
   glm::vec2 WorldToCanvas(const glm::vec3& worldPos) const;
 
   // The button field of that name ("startBtn", "nextBtn", ...), or null.

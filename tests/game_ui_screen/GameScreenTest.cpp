@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -51,11 +50,7 @@ class GameScreenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     setenv("ALSOFT_DRIVERS", "null", 0);
-    fs::create_directories(dir_);
-    std::ofstream(dir_ / "resources.json")
-        << R"({"SYS Audio Manager": "audio/audio_manager.json"})";
-    Content::SetRoots(
-        {dir_, fs::path(RW_SOURCE_DIR) / "content", fs::path(RW_BINARY_DIR) / "content"});
+    Content::SetRoots({fs::path(RW_SOURCE_DIR) / "content", fs::path(RW_BINARY_DIR) / "content"});
     Time::Reset();
     TweenManager::Main().KillAll();
     SceneManager::Get().Reset();
@@ -73,7 +68,6 @@ class GameScreenTest : public ::testing::Test {
     Trace::RemoveListener(traceId_);
     TweenManager::Main().KillAll();
     Content::SetRoots({});
-    fs::remove_all(dir_);
   }
 
   void RunFor(double seconds) {
@@ -113,7 +107,6 @@ class GameScreenTest : public ::testing::Test {
   std::vector<nlohmann::json> pages;
 
  private:
-  fs::path dir_ = fs::path(testing::TempDir()) / "rw_game_screen_test";
   int traceId_ = 0;
   std::vector<std::shared_ptr<int>> counters_;
 };

@@ -42,9 +42,12 @@ struct Scene {
   Image Draw(FrameRenderer& r) {
     Window* w = test::SharedWindow();
     ViewportRect vp{0, 0, w->DrawableWidth(), w->DrawableHeight()};
+    while (glGetError() != GL_NO_ERROR) {
+    }
     r.Render(queue, vp, vp.width, vp.height);
     Image img;
     r.ReadPixels(vp, img);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the frame made a GL error";
     return img;
   }
 

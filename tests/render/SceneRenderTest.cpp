@@ -45,7 +45,10 @@ class SceneRender : public ::testing::Test {
   }
   Image Shot(const char* name) {
     Image img;
+    while (glGetError() != GL_NO_ERROR) {
+    }
     EXPECT_TRUE(render->Capture(img));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "the frame made a GL error";
     std::string error;
     EXPECT_TRUE(SavePNG(img, test::OutputPath(name), error)) << error;
     return img;

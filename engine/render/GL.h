@@ -18,6 +18,8 @@ class GLContext {
     current_ = true;
     ++generation_;
   }
+  // Another live context became current: objects must be made again in it.
+  static void MarkSwitched() { MarkCreated(); }
   static void MarkDestroyed() { current_ = false; }
 
  private:

@@ -63,6 +63,7 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   }
   SDL_GL_MakeCurrent(w->window_, w->context_);
   GLContext::MarkCreated();
+  open_.push_back(w.get());
   w->aspect_ = options.aspect;
   w->fullscreen_ = options.fullscreen;
   w->targetFrameRate_ = options.targetFrameRate;
@@ -91,9 +92,20 @@ std::unique_ptr<Window> Window::CreateHeadless(int width, int height, std::strin
 }
 
 Window::~Window() {
+  open_.erase(std::remove(open_.begin(), open_.end(), this), open_.end());
   if (context_) {
-    GLContext::MarkDestroyed();
+    bool wasCurrent = SDL_GL_GetCurrentContext() == context_;
     SDL_GL_DeleteContext(context_);
+    if (wasCurrent) {
+      Window* next = nullptr;
+      for (Window* w : open_)
+        if (w->context_) next = w;
+      if (next && SDL_GL_MakeCurrent(next->window_, next->context_) == 0) {
+        GLContext::MarkSwitched();
+      } else {
+        GLContext::MarkDestroyed();
+      }
+    }
   }
   if (window_) SDL_DestroyWindow(window_);
 }

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace rw {
 
@@ -85,6 +86,8 @@ class Window {
   int targetFrameRate_ = 60;
   uint64_t lastPresent_ = 0;
   std::function<void(bool)> onMinimize_;
+  // Open windows, oldest first: closing the current one hands the context to the newest left.
+  static inline std::vector<Window*> open_;
 };
 
 // Fits a picture of the given aspect inside a width x height area, centred.

@@ -525,3 +525,27 @@ TEST(OutlineSilhouette, NoLinesWhereTheObjectsPartsOverlap) {
 
 }  // namespace
 }  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(WindowLifetime, ClosingAWindowLeavesTheOtherDrawable) {
+  if (!test::SharedWindow()) GTEST_SKIP();
+  std::string error;
+  {
+    auto second = Window::CreateHeadless(64, 64, error);
+    ASSERT_TRUE(second) << error;
+    EXPECT_TRUE(GLContext::Current());
+  }
+  // The shared window's context is current again, with objects made afresh in it.
+  ASSERT_TRUE(GLContext::Current());
+  FrameRenderer renderer;
+  Scene s;
+  s.Fill();
+  Image img = s.Draw(renderer);
+  glm::ivec2 p = s.Project({-1.5f, 0.5f, 0});
+  EXPECT_GT(test::MeanColor(img, p.x, p.y).r, 0.6f);
+}
+
+}  // namespace
+}  // namespace rw

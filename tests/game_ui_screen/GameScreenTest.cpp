@@ -233,6 +233,7 @@ TEST_F(GameScreenTest, PopTipStackOfThreeTips) {
   general->AddCustomText("SPEED UP!!!", Color32{255, 255, 255, 255}, 150);
   general->AddCustomText("SPEED RECOVERY!!", Color32{255, 255, 255, 255}, 120);
   screen->popTipNotification->AddCustomText("EVOLUTION!!!", Color32{255, 210, 63, 255}, 150);
+  screen->popTipNotification->AddCustomText("DEGENERATE...", Color32{255, 90, 80, 255}, 150);
   RunFor(0.9);
   SceneObject* toy = scene.Find("Toy");
   toy->GetTransform()

@@ -167,6 +167,25 @@ TEST_F(PopTipTest, AStayTimeExpiryFadesToNothingAtHalfScaleWhileTheOthersStay) {
   EXPECT_TRUE(tip->ActiveItems().empty());
 }
 
+TEST_F(PopTipTest, WithGrowingStayTimesTheTipThatExpiredIsTheOneReleased) {
+  // Step 1 allows less time than step 2, so the younger tip outstays its step first.
+  UIPopTip* tip = MakePopTip(json::array({Step(0, 0.5f, 0, 10), Step(1, 1, 100, 0.2f),
+                                          Step(1, 1, 200, 5), Step(0, 1, 300, 10)}),
+                             /*addTime=*/0.0f);
+  tip->AddPureText("old");
+  tip->AddPureText("young");
+  Frames(2, 0.05f);
+  UIPopTipItem* old = Item(tip->ActiveItems(), 0);
+  UIPopTipItem* young = Item(tip->ActiveItems(), 1);
+  ASSERT_TRUE(old && young);
+  RunUntil(0.4, 0.05f);
+  EXPECT_FALSE(young->isActive);
+  ASSERT_EQ(tip->ActiveItems().size(), 1u);
+  EXPECT_EQ(Item(tip->ActiveItems(), 0), old);
+  EXPECT_TRUE(old->isActive);
+  EXPECT_EQ(Item(tip->IdleItems(), 0), young);
+}
+
 TEST_F(PopTipTest, KindsColoursAndClear) {
   UIPopTip* tip =
       MakePopTip(json::array({Step(0, 0.5f, 0, 10), Step(1, 1, 100, 10), Step(0, 1, 200, 10)}),

@@ -18,6 +18,8 @@ namespace {
 
 constexpr int kAtlasSize = 1024;
 constexpr int kAtlasMax = 4096;
+// Empty texels around each glyph.
+constexpr int kPad = 4;
 constexpr const char* kDefaultFontPath = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
 bool EnsureTTF() {
@@ -77,7 +79,9 @@ std::shared_ptr<Font> Font::Open(const std::string& path, int rasterSize, std::s
   // White texels with coverage in alpha, so tinting is a plain multiply.
   for (size_t p = 0; p < atlas.pixels.size(); p += 4)
     atlas.pixels[p] = atlas.pixels[p + 1] = atlas.pixels[p + 2] = 255;
-  font->atlas_ = std::make_unique<Texture>(std::move(atlas), Texture::Filter::Linear, false);
+  // Mipmaps keep small and distant text from shimmering; the padding keeps their levels
+  // from bleeding between glyphs.
+  font->atlas_ = std::make_unique<Texture>(std::move(atlas), Texture::Filter::Linear, true);
   return font;
 }
 
@@ -120,12 +124,12 @@ Font::~Font() {
 bool Font::Place(int w, int h, int& x, int& y) {
   Image& img = atlas_->MutablePixels();
   for (;;) {
-    if (shelfX_ + w + 1 > img.width) {
+    if (shelfX_ + w + kPad > img.width) {
       shelfX_ = 1;
-      shelfY_ += shelfHeight_ + 1;
+      shelfY_ += shelfHeight_ + kPad;
       shelfHeight_ = 0;
     }
-    if (shelfY_ + h + 1 <= img.height && w + 2 <= img.width) break;
+    if (shelfY_ + h + kPad <= img.height && w + 2 * kPad <= img.width) break;
     if (img.height >= kAtlasMax) return false;
     // Grow downward: existing texels keep their pixel place, only UVs are rescaled.
     int newHeight = img.height * 2;
@@ -141,7 +145,7 @@ bool Font::Place(int w, int h, int& x, int& y) {
   }
   x = shelfX_;
   y = shelfY_;
-  shelfX_ += w + 1;
+  shelfX_ += w + kPad;
   shelfHeight_ = std::max(shelfHeight_, h);
   return true;
 }

@@ -63,7 +63,7 @@ class Font {
   int lineSkip_ = 0;
   int ascent_ = 0;
   std::unique_ptr<Texture> atlas_;
-  int shelfX_ = 1, shelfY_ = 1, shelfHeight_ = 0;
+  int shelfX_ = 4, shelfY_ = 4, shelfHeight_ = 0;
   std::unordered_map<uint32_t, Glyph> glyphs_;
 };
 

@@ -4,6 +4,7 @@
 #include "engine/app/RunHooks.h"
 #include "engine/core/Registry.h"
 #include "engine/render/Camera.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
 #include "game/gameplay/CameraManager.h"
 #include "game/ui/UIButton.h"
@@ -47,8 +48,13 @@ glm::vec2 UIGame::WorldToCanvas(const glm::vec3& worldPos) const {
   const CameraManager* cameras = CameraManager::instance.Get();
   const Camera* cam = cameras && cameras->main ? cameras->main.Get() : Camera::Main();
   const glm::vec3 v = cam ? cam->WorldToViewportPoint(worldPos) : glm::vec3(0.5f, 0.5f, 0.0f);
-  const RectTransform* rt = Owner().GetRectTransform();
-  const glm::vec2 s = rt ? rt->sizeDelta : glm::vec2(0.0f);
+  // The canvas knows its size before the first layout pass has stretched the root rectangle.
+  glm::vec2 s(0.0f);
+  if (const Canvas* canvas = GetComponent<Canvas>(); canvas && canvas->IsOverlay()) {
+    s = canvas->Size();
+  } else if (const RectTransform* rt = Owner().GetRectTransform()) {
+    s = rt->sizeDelta;
+  }
   return {v.x * s.x - s.x * 0.5f, v.y * s.y - s.y * 0.5f};
 }
 

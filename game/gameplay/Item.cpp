@@ -13,7 +13,8 @@ RW_REGISTER_COMPONENT(Item);
 
 void Item::Reflect(Fields& f) {
   f("meshArea", meshArea);
-  f("type", type);
+  // "type" names the component in content, so the pickup kind is authored as "itemType".
+  f("itemType", type);
   f("amount", amount);
 }
 

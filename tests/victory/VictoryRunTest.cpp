@@ -1,0 +1,81 @@
+// The real game, headless: a won clear level plays the whole victory in simulated time.
+#include <filesystem>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/app/RunGame.h"
+
+namespace rw::test {
+namespace {
+
+using nlohmann::json;
+
+// The first level with its ladder and start rung replaced; written beside the temp trace.
+std::string LevelWithLadder(int rungs, int level) {
+  std::ifstream in(Fixture("content/scenes/level_01.json"));
+  json scene = json::parse(in);
+  static const char* kToys[] = {"templates/toys/ball.json", "templates/toys/bubble.json",
+                                "templates/toys/magic_cube.json", "templates/toys/spinner.json"};
+  for (auto& o : scene["objects"]) {
+    if (o.value("name", "") != "LevelController") continue;
+    for (auto& c : o["components"]) {
+      if (c["type"] != "LevelController") continue;
+      c["level"] = level;
+      c["toys"] = json::array();
+      for (int i = 0; i < rungs; ++i)
+        c["toys"].push_back({{"toy", kToys[i % 4]}, {"toyPrice", 25 * (i + 1)}});
+    }
+  }
+  const auto path =
+      std::filesystem::temp_directory_path() /
+      ("rungway-victory-" + std::to_string(::getpid()) + "-" + std::to_string(rungs) + ".json");
+  std::ofstream(path) << scene.dump();
+  return path.string();
+}
+
+double PageInTime(const GameRun& r) {
+  for (auto& p : r.Events("page"))
+    if (p["name"] == "PageSucceeded" && p["state"] == true) return p["t"].get<double>();
+  return -1;
+}
+
+TEST(VictoryRun, TheClearLevelPlaysSixteenStepsThenTheSuccessPageThenOneSlotPerRung) {
+  struct Case {
+    const char* name;
+    std::string scene;
+    int rungs;
+    int level;
+  };
+  const Case cases[] = {
+      {"authored level 1", "0", 3, 0},
+      {"ten rungs from rung 1", LevelWithLadder(10, 1), 10, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto script = std::filesystem::temp_directory_path() /
+                        ("rungway-victory-" + std::to_string(::getpid()) + ".jsonl");
+    std::ofstream(script) << R"({"t":0.2,"press":"startBtn"})"
+                          << "\n";
+    auto r = RunGame({"--headless", "--scene", c.scene, "--seed", "3", "--input", script.string(),
+                      "--frames", "1800"});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto won = r.Events("level_won");
+    ASSERT_EQ(won.size(), 1u);
+    auto steps = r.Events("victory");
+    ASSERT_EQ(steps.size(), 16u);
+    for (int i = 0; i < 16; ++i) EXPECT_EQ(steps[size_t(i)]["step"], i + 1);
+    EXPECT_EQ(steps.front()["t"], won.front()["t"]);
+    // With the default settings the success page comes in about 6.5 s after the tape.
+    EXPECT_NEAR(PageInTime(r) - won.front()["t"].get<double>(), 6.5, 0.1);
+    auto grid = r.Events("collectible");
+    ASSERT_EQ(grid.size(), size_t(c.rungs));
+    for (int i = 0; i < c.rungs; ++i) {
+      EXPECT_EQ(grid[size_t(i)]["index"], i);
+      EXPECT_EQ(grid[size_t(i)]["shown"], i <= c.level) << "slot " << i;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace rw::test

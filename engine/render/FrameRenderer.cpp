@@ -239,8 +239,17 @@ void FrameRenderer::BuildInstances(const RenderQueue& q) {
       opaqueOrder_.push_back(int(i));
     }
   }
-  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(),
-            [&](int a, int b) { return BatchLess(q.meshes[size_t(a)], q.meshes[size_t(b)]); });
+  // Within a batch, near instances first: the depth test then skips shading hidden pixels.
+  depthOf_.resize(n);
+  for (int i : opaqueOrder_)
+    depthOf_[size_t(i)] = DepthOf(q, glm::vec3(q.meshes[size_t(i)].model[3]));
+  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
+    const MeshDraw& da = q.meshes[size_t(a)];
+    const MeshDraw& db = q.meshes[size_t(b)];
+    if (BatchLess(da, db)) return true;
+    if (BatchLess(db, da)) return false;
+    return depthOf_[size_t(a)] < depthOf_[size_t(b)];
+  });
   size_t slot = 0;
   auto fill = [&](size_t i) {
     const MeshDraw& d = q.meshes[i];
@@ -553,7 +562,8 @@ void FrameRenderer::SetMeshUniforms(const RenderQueue& q) {
 
 void FrameRenderer::DrawSky(const RenderQueue& q) {
   if (!skyShader_.Use()) return;
-  glDisable(GL_DEPTH_TEST);
+  glEnable(GL_DEPTH_TEST);
+  glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
   skyShader_.Set("uTop", q.sky.top);
@@ -764,8 +774,9 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
   glClearColor(q.sky.bottom.r, q.sky.bottom.g, q.sky.bottom.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  DrawSky(q);
   DrawOpaque(q);
+  // After the opaque pass, at the far plane: only pixels nothing covers are shaded.
+  DrawSky(q);
   DrawOutlines(q, vp);
   DrawTransparent(q);
   glDisable(GL_SCISSOR_TEST);

@@ -108,6 +108,7 @@ class FrameRenderer {
   std::vector<int> opaqueOrder_;
   std::vector<Instance> instances_;
   std::vector<int> instanceOf_;  // mesh draw index -> instance slot
+  std::vector<float> depthOf_;
   std::vector<Transparent> transparent_;
   std::vector<DynVertex> dynStaging_;
   std::vector<DynCommand> dynCommands_;

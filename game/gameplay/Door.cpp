@@ -1,12 +1,289 @@
-// Door: the entry point the running toy calls on contact.
+// Door: the gate's label, its slide and pulse during a run, the effects on the toy and the pop
+// that removes it.
 #include "game/gameplay/Door.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+#include "engine/content/Fields.h"
+#include "engine/content/Methods.h"
+#include "engine/core/Random.h"
 #include "engine/core/Registry.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Trace.h"
+#include "engine/physics/Collider.h"
+#include "engine/tween/TransformTweens.h"
+#include "game/gameplay/LevelController.h"
+#include "game/gameplay/ToyCharacter.h"
+#include "game/ui/UIGame.h"
+#include "game/ui/UIPopTMP.h"
+#include "game/ui/UIPopTip.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
 RW_REGISTER_COMPONENT(Door);
 
-void Door::TriggerDoorEffect(ToyCharacter& /*player*/) {}
+namespace {
+
+constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kGreen{0, 255, 0, 255};
+constexpr Color32 kRed{255, 0, 0, 255};
+constexpr float kMoneyTextSize = 0.65f;
+
+// The shortest text that reads back as the same float: 2 is "2", one fifth is "0.2".
+std::string Number(float v) {
+  char buf[32];
+  const auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
+}
+
+void GeneralTip(const char* text, float size) {
+  UIGame* screen = UIGame::instance.Get();
+  if (UIPopTip* tips = screen ? screen->popTipGeneral.Get() : nullptr)
+    tips->AddCustomText(text, kWhite, size);
+}
+
+void MoneyText(ToyCharacter& player, const std::string& text, Color32 color) {
+  if (UIPopTMP* canvas = player.moneyChangeCanvas.Get())
+    canvas->AddChangeMoneyTMP(text, color, kMoneyTextSize);
+}
+
+void TraceDoor(DoorType type, float value) {
+  Trace::Emit("door", {{"type", DoorTypeName(type)}, {"value", value}});
+}
+
+}  // namespace
+
+void Door::Reflect(Fields& f) {
+  f("enlargeScale", enlargeScale);
+  f("enlargeDuration", enlargeDuration);
+  f("shrinkDuration", shrinkDuration);
+  f("isAutoMove", isAutoMove);
+  f("isAutoScale", isAutoScale);
+  f("leftX", leftX);
+  f("rightX", rightX);
+  f("nextX", nextX);
+  f("moveDuration", moveDuration);
+  f("moveInterval", moveInterval);
+  f("moveTimer", moveTimer);
+  f("isRandomMove", isRandomMove);
+  f("minScale", minScale);
+  f("maxScale", maxScale);
+  f("nextScale", nextScale);
+  f("scaleDuration", scaleDuration);
+  f("scaleInterval", scaleInterval);
+  f("scaleTimer", scaleTimer);
+  f("isRandomScale", isRandomScale);
+  f("doorType", doorType);
+  f("addMoney", addMoney);
+  f("multiplyMoney", multiplyMoney);
+  f("speedMultiple", speedMultiple);
+  f("speedEffectDuration", speedEffectDuration);
+  f("scaleMultiple", scaleMultiple);
+  f("priceTMP", priceTMP);
+  f("isInGame", isInGame);
+}
+
+void Door::ReflectMethods(Methods& m) {
+  m("StartGame", [this] { StartGame(); });
+  m("GameOver", [this] { GameOver(); });
+  m("DoorVanish", [this] { DoorVanish(); });
+}
+
+void Door::Awake() {
+  // The label is always the gate's own text, whatever was authored.
+  priceTMP.Reset(GetComponentInChildren<TextMesh>(true));
+  originalScale = GetTransform().LocalScale();
+  if (isRandomMove) nextX = Random::Value() > 0.5f ? leftX : rightX;
+  if (isRandomScale) nextScale = Random::Value() > 0.5f ? minScale : maxScale;
+}
+
+void Door::Start() {
+  if (TextMesh* label = priceTMP.Get())
+    label->SetText(LabelFor(doorType, addMoney, multiplyMoney, speedMultiple, scaleMultiple));
+  LevelController* level = LevelController::instance.Get();
+  if (!level) return;
+  Ref<Door> self(this);
+  level->startGame.AddListener([self] {
+    if (self) self->StartGame();
+  });
+  level->gameOver.AddListener([self] {
+    if (self) self->GameOver();
+  });
+}
+
+std::string Door::LabelFor(DoorType type, float addMoney, float multiplyMoney, float speedMultiple,
+                           float scaleMultiple) {
+  switch (type) {
+    case DoorType::ChangeMoney:
+      return std::string(addMoney > 0 ? "+" : "-") + " $" +
+             TextUtils::ParseFraction(std::fabs(addMoney));
+    case DoorType::MultiplyMoney:
+      return std::string(" $") + (multiplyMoney > 0 ? "×" : "÷") + Number(std::fabs(multiplyMoney));
+    case DoorType::ChangeSpeed:
+      return std::string("SPEED\n") + (speedMultiple > 0 ? "↑" : "↓") +
+             Number(std::fabs(speedMultiple));
+    case DoorType::ChangeScale:
+      return std::string("SIZE\n") + (scaleMultiple > 0 ? "↑" : "↓") +
+             Number(std::fabs(scaleMultiple));
+    case DoorType::Random:
+      return "???";
+  }
+  return "???";
+}
+
+void Door::StartGame() {
+  isInGame = true;
+}
+
+void Door::GameOver() {
+  isInGame = false;
+}
+
+void Door::Update() {
+  if (!isInGame) return;
+  const float dt = Time::DeltaTime();
+  if (isAutoMove) Slide(dt);
+  if (isAutoScale && isInGame) Pulse(dt);
+}
+
+void Door::Slide(float dt) {
+  moveTimer -= dt;
+  if (moveTimer > 0.0f) return;
+  nextX = nextX < rightX ? rightX : leftX;
+  Transform& t = GetTransform();
+  // A new slide cuts off whatever runs on the gate, the pulse included.
+  TweenManager::Main().KillTarget(t);
+  const float duration =
+      isRandomMove ? Random::Range(0.5f * moveDuration, 2.0f * moveDuration) : moveDuration;
+  LocalMoveXTo(t, nextX, duration).SetEase(Ease::Linear);
+  moveTimer = moveInterval;
+}
+
+void Door::Pulse(float dt) {
+  scaleTimer -= dt;
+  if (scaleTimer > 0.0f) return;
+  nextScale = nextScale < maxScale ? maxScale : minScale;
+  Transform& t = GetTransform();
+  TweenManager::Main().KillTarget(t);
+  const float duration =
+      isRandomScale ? Random::Range(0.5f * scaleDuration, 2.0f * scaleDuration) : scaleDuration;
+  ScaleTo(t, originalScale * nextScale, duration).SetEase(Ease::Linear);
+  scaleTimer = scaleInterval;
+}
+
+void Door::TriggerDoorEffect(ToyCharacter& player) {
+  if (doorType == DoorType::Random) {
+    // The gate becomes a fixed kind at contact, so two random gates may well differ.
+    doorType = static_cast<DoorType>(Random::Range(0, 4));
+    switch (doorType) {
+      case DoorType::ChangeMoney:
+        addMoney = Random::Range(-500.0f, 500.0f);
+        break;
+      case DoorType::MultiplyMoney:
+        multiplyMoney = Random::Range(-5.0f, 5.0f);
+        break;
+      case DoorType::ChangeSpeed:
+        speedMultiple = Random::Range(-0.7f, 0.7f);
+        speedEffectDuration = Random::Range(-3.0f, 3.0f);
+        break;
+      default:
+        scaleMultiple = Random::Range(-0.8f, 0.8f);
+        break;
+    }
+    TriggerDoorEffect(player);
+    return;
+  }
+  ApplyEffect(player);
+  DoorVanish();
+}
+
+void Door::ApplyEffect(ToyCharacter& player) {
+  LevelController* level = LevelController::instance.Get();
+  switch (doorType) {
+    case DoorType::ChangeMoney: {
+      TraceDoor(doorType, addMoney);
+      player.SetTotalPrice(player.TotalPrice() + addMoney);
+      player.DisplayPrice();
+      const std::string amount = TextUtils::ParseFraction(std::fabs(addMoney));
+      if (addMoney > 0) {
+        MoneyText(player, "+$" + amount, kGreen);
+        if (level) level->CheckEvolution();
+      } else if (addMoney < 0) {
+        MoneyText(player, "-$" + amount, kRed);
+        if (level) level->CheckDegenerate();
+      }
+      break;
+    }
+    case DoorType::MultiplyMoney: {
+      TraceDoor(doorType, multiplyMoney);
+      const float old = player.TotalPrice();
+      if (multiplyMoney > 1) {
+        player.SetTotalPrice(old * multiplyMoney);
+        MoneyText(player, "+$" + TextUtils::ParseFraction(player.TotalPrice() - old), kGreen);
+        if (level) level->CheckEvolution();
+      } else if (multiplyMoney < -1) {
+        player.SetTotalPrice(old / std::fabs(multiplyMoney));
+        MoneyText(player, "-$" + TextUtils::ParseFraction(old - player.TotalPrice()), kRed);
+        if (level) level->CheckDegenerate();
+      }
+      player.DisplayPrice();
+      break;
+    }
+    case DoorType::ChangeSpeed: {
+      TraceDoor(doorType, speedMultiple);
+      const float cap = level ? level->maxSpeedF : std::numeric_limits<float>::infinity();
+      const float m = speedMultiple;
+      const float s = player.MoveSpeedF();
+      if (m > 0) {
+        player.SetMoveSpeedF(std::min(s + s * m, cap));
+        GeneralTip("SPEED UP!!\n<size=60%>(for a while)</size>", 120.0f);
+      } else if (m < 0) {
+        player.SetMoveSpeedF(std::min(s - s * -m, cap));
+        GeneralTip("SPEED DOWN!!\n<size=60%>(for a while)</size>", 120.0f);
+      }
+      player.EnterChangeSpeedEffect(speedEffectDuration);
+      break;
+    }
+    case DoorType::ChangeScale: {
+      TraceDoor(doorType, scaleMultiple);
+      if (Toy* toy = player.toyModel.Get()) {
+        Transform& t = toy->GetTransform();
+        ScaleTo(t, t.LocalScale() * (scaleMultiple + 1.0f), 0.3f);
+      }
+      if (scaleMultiple > 0)
+        GeneralTip("SIZE UP!!!", 150.0f);
+      else if (scaleMultiple < 0)
+        GeneralTip("SIZE DOWN!!!", 150.0f);
+      break;
+    }
+    case DoorType::Random:
+      break;
+  }
+}
+
+void Door::DoorVanish() {
+  Collider* collider = GetComponent<Collider>();
+  if (!collider) collider = GetComponentInChildren<Collider>(true);
+  if (collider) collider->SetEnabled(false);
+  isAutoMove = false;
+  isAutoScale = false;
+  Transform& t = GetTransform();
+  TweenManager::Main().KillTarget(t);
+  if (TextMesh* label = priceTMP.Get()) label->Owner().SetActive(false);
+  addMoney = 0.0f;
+  Ref<Door> self(this);
+  Sequence pop = TweenManager::Main().NewSequence();
+  pop.Append(ScaleTo(t, t.LocalScale() * enlargeScale, enlargeDuration));
+  pop.Append(ScaleTo(t, glm::vec3(0.0f), shrinkDuration));
+  pop.SetTarget(t);
+  pop.OnComplete([self] {
+    if (self) Destroy(&self->Owner());
+  });
+}
 
 }  // namespace rw::game

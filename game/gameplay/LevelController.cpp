@@ -248,9 +248,40 @@ void LevelController::NextLevel() {
   SetState("left");
 }
 
-void LevelController::CheckEvolution() {}
+void LevelController::CheckEvolution() {
+  ToyCharacter* character = player.Get();
+  if (!character) return;
+  const float value = character->TotalPrice();
+  const int last = static_cast<int>(toys.size()) - 1;
+  const int from = level;
+  auto reachesNext = [&] { return level < last && value >= toys[level + 1].toyPrice; };
+  if (canSkipToLevel) {
+    while (reachesNext()) ++level;
+  } else if (reachesNext()) {
+    ++level;
+  }
+  if (level == from) return;
+  Trace::Emit("rung", {{"level", level}, {"evolution", true}});
+  character->ToyEvolution();
+}
 
-void LevelController::CheckDegenerate() {}
+void LevelController::CheckDegenerate() {
+  ToyCharacter* character = player.Get();
+  if (!character) return;
+  const float value = character->TotalPrice();
+  const int from = level;
+  auto fallsBelow = [&] {
+    return level >= 1 && level < static_cast<int>(toys.size()) && value < toys[level].toyPrice;
+  };
+  if (canSkipToLevel) {
+    while (fallsBelow()) --level;
+  } else if (fallsBelow()) {
+    --level;
+  }
+  if (level == from) return;
+  Trace::Emit("rung", {{"level", level}, {"evolution", false}});
+  character->ToyDegenerate();
+}
 
 // ---- victory ----
 

@@ -80,8 +80,9 @@ class LevelController : public Component {
   void LevelVictory();
   void RestartLevel();
   void NextLevel();
-  // The value ladder's checks after a gain or a loss. The ladder does not move yet: evolution
-  // and degeneration are not built, so both leave the rung where it is.
+  // The value ladder's checks after a gain or a loss: a value at the next rung's price moves
+  // up, one below the current rung's price moves down; one rung per check unless
+  // canSkipToLevel, and one swap effect either way.
   void CheckEvolution();
   void CheckDegenerate();
 

@@ -5,13 +5,20 @@
 
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "engine/input/Input.h"
+#include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
+#include "engine/tween/TransformTweens.h"
+#include "engine/tween/WaitFor.h"
+#include "game/data/DataManager.h"
+#include "game/data/PrefabCategory.h"
 #include "game/gameplay/Door.h"
 #include "game/gameplay/LevelController.h"
 #include "game/gameplay/ToyTweens.h"
@@ -27,11 +34,31 @@ RW_REGISTER_COMPONENT(ToyCharacter);
 namespace {
 
 constexpr Color32 kWhite{255, 255, 255, 255};
+constexpr Color32 kYellow{255, 235, 4, 255};
+constexpr Color32 kRed{255, 0, 0, 255};
 
 void AddGeneralTip(const char* text, Color32 color, float size) {
   UIGame* screen = UIGame::instance.Get();
   if (UIPopTip* tips = screen ? screen->popTipGeneral.Get() : nullptr)
     tips->AddCustomText(text, color, size);
+}
+
+void AddNotificationTip(const char* text, Color32 color, float size) {
+  UIGame* screen = UIGame::instance.Get();
+  if (UIPopTip* tips = screen ? screen->popTipNotification.Get() : nullptr)
+    tips->AddCustomText(text, color, size);
+}
+
+void SetColliderOn(Component* owner, bool on) {
+  if (!owner) return;
+  if (Collider* c = owner->GetComponentInChildren<Collider>(true)) c->SetEnabled(on);
+}
+
+// Every slot of the renderer shows `material`.
+void FlashSlots(MeshRenderer* renderer, const std::shared_ptr<Material>& material) {
+  if (!renderer || !material) return;
+  const int slots = std::max(1, renderer->MaterialSlotCount());
+  renderer->SetSharedMaterials(std::vector<std::shared_ptr<Material>>(slots, material));
 }
 
 }  // namespace
@@ -171,6 +198,146 @@ void ToyCharacter::EnterChangeSpeedEffect(float duration) {
   // A new effect never shortens the running one; the elapsed time is wound back instead.
   if (speedEffectDuration < duration) speedEffectDuration = duration;
   speedEffectTimer = std::max(0.0f, speedEffectTimer - duration);
+}
+
+ParticleSystem* ToyCharacter::EvolutionParticle() const {
+  return evolutionParticle.Get();
+}
+
+ParticleSystem* ToyCharacter::DegenerateParticle() const {
+  return degenerateParticle.Get();
+}
+
+void ToyCharacter::ToyEvolution() {
+  StopAllRoutines();
+  StartRoutine(IEToyEvolution(true));
+}
+
+void ToyCharacter::ToyDegenerate() {
+  StopAllRoutines();
+  StartRoutine(IEToyEvolution(false));
+}
+
+Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
+  LevelController* level = LevelController::instance.Get();
+  PrefabCategory* prefabs = DataManager::PrefabCategory();
+
+  // 1. The old model is squashed flat and flashes; the character's own collider takes over so
+  // contacts keep arriving while no model can take them.
+  isInEvolution = true;
+  Ref<Toy> old = toyModel;
+  if (Toy* m = old.Get()) {
+    SetColliderOn(m, false);
+    SceneObject* plate = m->LabelPlate();
+    Transform& t = m->GetTransform();
+    // A swap cut short leaves its tweens here; they jump to their ends without their callbacks,
+    // so a half-grown model neither stays half-grown nor starts its reaction.
+    TweenManager::Main().CompleteTarget(t, false);
+    if (plate) TweenManager::Main().CompleteTarget(plate->GetTransform(), false);
+    m->canDynamic = false;
+    t.SetLocalPosition(t.LocalPosition() + glm::vec3(0.0f, 0.5f, 0.0f));
+    Ref<SceneObject> obj(&m->Owner());
+    Sequence squash = TweenManager::Main().NewSequence();
+    squash.Append(ScaleTo(t, flattenScale1, shrinkDuration * 0.5f));
+    squash.Append(ScaleTo(t, flattenScale2, shrinkDuration * 0.5f).OnComplete([obj] {
+      if (obj) obj->SetActive(false);
+    }));
+    squash.SetTarget(t);
+    if (prefabs) {
+      const auto& material = isEvolution ? prefabs->evolutionMaterial : prefabs->degenerateMaterial;
+      if (m->toyTrans)
+        FlashSlots(m->toyTrans->Owner().GetComponentInChildren<MeshRenderer>(true), material);
+      if (plate) FlashSlots(plate->GetComponent<MeshRenderer>(), material);
+    }
+    if (TextMesh* label = m->priceTMP.Get()) label->Owner().SetActive(false);
+  }
+  if (Collider* own = GetComponent<Collider>()) own->SetEnabled(true);
+  co_await Wait(shrinkDuration * 0.9f);
+
+  // 2. The base speed follows the rung, the notices and the particles.
+  const float gain = level ? level->speedFGain : 0.1f;
+  const float cap = level ? level->maxSpeedF : 18.0f;
+  const float speed = std::min(baseMoveSpeedF * (isEvolution ? 1.0f + gain : 1.0f - gain), cap);
+  moveSpeedF = speed;
+  baseMoveSpeedF = speed;
+  AddGeneralTip(isEvolution ? "SPEED UP!!!" : "SPEED DOWN!!!", kWhite, 150.0f);
+  Ref<ParticleSystem>& particle = isEvolution ? evolutionParticle : degenerateParticle;
+  if (!particle && prefabs && showPoint) {
+    const TemplateRef& fx = isEvolution ? prefabs->evolutionParticle : prefabs->degenerateParticle;
+    if (fx) {
+      SceneObject* copy = Instantiate(fx, showPoint.Get(), GetScene());
+      particle.Reset(copy->GetComponentInChildren<ParticleSystem>(true));
+      copy->GetTransform().SetLocalPosition(glm::vec3(0.0f));
+      copy->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
+    }
+  }
+  if (ParticleSystem* ps = particle.Get()) ps->Play();
+  if (isEvolution)
+    AddNotificationTip("EVOLUTION!!!", kYellow, evolutionTextSize);
+  else
+    AddNotificationTip("DEGENERATE...", kRed, evolutionTextSize);
+  co_await Wait(effectDuration);
+
+  // 3. A copy of the rung reached by now grows in the old model's place.
+  glm::vec3 toyScale(1.0f);
+  glm::vec3 labelScale(1.0f);
+  Ref<Transform> plateTrans;
+  level = LevelController::instance.Get();
+  const LevelController::LevelToy* rung =
+      level && level->level >= 0 && level->level < static_cast<int>(level->toys.size())
+          ? &level->toys[static_cast<size_t>(level->level)]
+          : nullptr;
+  if (rung && rung->toy) {
+    SceneObject* copy = Instantiate(rung->toy, &GetTransform(), GetScene());
+    Toy* fresh = copy->GetComponent<Toy>();
+    if (Collider* c = copy->GetComponentInChildren<Collider>(true)) c->SetEnabled(false);
+    Transform& t = copy->GetTransform();
+    toyScale = t.LocalScale();
+    t.SetLocalPosition({0.0f, 0.8f, 0.0f});
+    t.SetLocalRotation(glm::quat(1, 0, 0, 0));
+    t.SetLocalScale(glm::vec3(0.0f));
+    if (SceneObject* plate = fresh ? fresh->LabelPlate() : nullptr) {
+      plateTrans.Reset(&plate->GetTransform());
+      labelScale = plateTrans->LocalScale();
+      plateTrans->SetLocalScale(labelScale * 0.4f);
+    }
+    if (Toy* m = old.Get()) Destroy(&m->Owner());
+    toyModel.Reset(fresh);
+    if (fresh) {
+      if (Outline* o = fresh->GetComponentInChildren<Outline>(true)) o->SetEnabled(true);
+    }
+    DisplayPrice();
+    // The punch after the growth gives the new model a visible bounce.
+    Sequence grow = TweenManager::Main().NewSequence();
+    grow.Append(ScaleTo(t, toyScale, growDuration * 0.8f));
+    grow.Append(PunchScale(t, toyScale * 0.3f, growDuration * 0.2f, 5, 1.0f));
+    grow.SetTarget(t);
+    Ref<Toy> landed(fresh);
+    LocalMoveYTo(t, 0.0f, growDuration).OnComplete([landed] {
+      if (landed) landed->DynamicEffect();
+    });
+  }
+  co_await Wait(growDuration * 0.8f);
+
+  // 4. The new model takes the contacts back and the money texts move to its height.
+  Toy* model = toyModel.Get();
+  if (!model) {
+    // Nothing could take over the contacts, so the character keeps its own collider.
+    isInEvolution = false;
+    co_return;
+  }
+  if (Collider* own = GetComponent<Collider>()) own->SetEnabled(false);
+  SetColliderOn(model, true);
+  PlaceMoneyCanvas();
+  if (plateTrans) {
+    Tween back = ScaleTo(*plateTrans, labelScale, growDuration * 0.3f);
+    co_await WaitFor(back);
+  }
+
+  // 5. Settle on the authored sizes, whatever the tweens left.
+  if (plateTrans) plateTrans->SetLocalScale(labelScale);
+  if (Toy* m = toyModel.Get()) m->GetTransform().SetLocalScale(toyScale);
+  isInEvolution = false;
 }
 
 void ToyCharacter::StartGame() {

@@ -5,6 +5,7 @@
 #include <glm/glm.hpp>
 
 #include "engine/core/Component.h"
+#include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
 #include "game/gameplay/Toy.h"
 
@@ -51,6 +52,11 @@ class ToyCharacter : public Component {
   void DisplayPrice();
   // Begins or extends a temporary speed change that ends by going back to the base speed.
   void EnterChangeSpeedEffect(float duration);
+  // Swap the model for the rung the level controller has just reached, up or down. A swap
+  // already running is cut short and the new one starts over on the current model.
+  void ToyEvolution();
+  void ToyDegenerate();
+  Routine IEToyEvolution(bool isEvolution);
 
   float MoveSpeedF() const { return moveSpeedF; }
   void SetMoveSpeedF(float v) { moveSpeedF = v; }
@@ -63,6 +69,8 @@ class ToyCharacter : public Component {
   float SpeedEffectTimer() const { return speedEffectTimer; }
   float SpeedEffectDuration() const { return speedEffectDuration; }
   bool IsInEvolution() const { return isInEvolution; }
+  ParticleSystem* EvolutionParticle() const;
+  ParticleSystem* DegenerateParticle() const;
   void SetIsInEvolution(bool v) { isInEvolution = v; }
 
  private:

@@ -72,7 +72,7 @@ TEST_F(EnvTemplatesTest, PiecesTileAlongTheTrackAndKeepTheLaneClear) {
         groundMax = w.max.z;
       }
       const bool inLane = w.max.x > -6.0f && w.min.x < 6.0f;
-      if (inLane) EXPECT_LT(w.max.y, 0.05f) << r->Owner().Name() << " stands in the running lane";
+      EXPECT_TRUE(!inLane || w.max.y < 0.05f) << r->Owner().Name() << " stands in the running lane";
     }
     const bool isStart = std::string(file) == "track_start.json";
     EXPECT_NEAR(groundMin, isStart ? -10.0f : 0.0f, 1e-3f);

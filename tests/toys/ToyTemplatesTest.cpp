@@ -14,6 +14,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/TextMesh.h"
+#include "game/gameplay/LevelController.h"
 #include "game/gameplay/Toy.h"
 #include "tests/gameplay/GameplayFixture.h"
 
@@ -113,6 +114,26 @@ TEST_F(ToyTemplatesTest, EveryTemplateIsACompleteModel) {
     EXPECT_NE(toy->GetTransform().Find("GO_ChangeMoneyTMP"), nullptr);
     scene.Destroy(&toy->Owner());
     loop->RunFrame(1.0 / 60.0);
+  }
+}
+
+TEST_F(ToyTemplatesTest, EveryToyFitsUnderTheGiftBoxLid) {
+  SceneObject* box =
+      Instantiate(*Content::LoadTemplate("templates/victory/GiftBox.json"), nullptr, scene);
+  ASSERT_NE(box, nullptr);
+  Transform* lid = box->GetTransform().Find("BoxLid");
+  ASSERT_NE(lid, nullptr);
+  // The victory drops the box at this scale and closes the lid back at its authored height.
+  const float lidBottom = lid->LocalPosition().y * LevelController{}.boxInitScale;
+  for (const ToyCase& c : Cases()) {
+    SCOPED_TRACE(c.file);
+    Toy* toy = Make(c.file);
+    ASSERT_NE(toy, nullptr);
+    Transform* model = toy->GetTransform().Find("FBX Item-Model");
+    ASSERT_NE(model, nullptr);
+    const float top = toy->offsetInGiftBox.y + TopOfMeshes(model->Owner()) * toy->scaleInGiftBox.y;
+    EXPECT_LT(top, lidBottom) << "the toy pokes through the lid";
+    scene.Destroy(&toy->Owner());
   }
 }
 

@@ -238,7 +238,12 @@ TEST_F(DoorTest, RandomGatesDecideAtContact) {
 
 TEST_F(DoorTest, AUsedGateSwitchesOffPopsAndIsDestroyed) {
   Load();
-  Door* d = Gate([](Door& g) { g.addMoney = 5; });
+  // The design's default timings; the gate template authors quicker ones.
+  Door* d = Gate([](Door& g) {
+    g.addMoney = 5;
+    g.enlargeDuration = 0.2f;
+    g.shrinkDuration = 0.8f;
+  });
   Ref<SceneObject> gate(&d->Owner());
   const glm::vec3 scale = gate->GetTransform().LocalScale();
   d->TriggerDoorEffect(*character);

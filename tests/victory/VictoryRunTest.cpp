@@ -77,5 +77,41 @@ TEST(VictoryRun, TheClearLevelPlaysSixteenStepsThenTheSuccessPageThenOneSlotPerR
   }
 }
 
+// Width and height from a PNG's header, or zeros when the file is not a PNG.
+std::pair<int, int> PngSize(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  unsigned char h[24] = {};
+  in.read(reinterpret_cast<char*>(h), sizeof h);
+  if (!in || h[1] != 'P' || h[2] != 'N' || h[3] != 'G') return {0, 0};
+  auto be = [&](int at) {
+    return (h[at] << 24) | (h[at + 1] << 16) | (h[at + 2] << 8) | h[at + 3];
+  };
+  return {be(16), be(20)};
+}
+
+TEST(VictoryRun, HeadlessScreenshotsOfTheFourMomentsAreWritten) {
+  // The tape is reached at about 16.8 s. The shots stay in the build folder for a look.
+  const std::pair<const char*, const char*> moments[] = {{"box_landing", "18.45"},
+                                                         {"toy_jumping_in", "19.85"},
+                                                         {"figures_cheering", "23.1"},
+                                                         {"collectibles_grid", "25.5"}};
+  const auto dir = std::filesystem::path(RW_BINARY_DIR) / "victory_shots";
+  std::filesystem::create_directories(dir);
+  const auto script = std::filesystem::temp_directory_path() /
+                      ("rungway-victory-shot-" + std::to_string(::getpid()) + ".jsonl");
+  std::ofstream(script) << R"({"t":0.2,"press":"startBtn"})"
+                        << "\n";
+  for (const auto& [name, at] : moments) {
+    SCOPED_TRACE(name);
+    const auto png = dir / (std::string(name) + ".png");
+    std::filesystem::remove(png);
+    auto r = RunGame({"--headless", "--scene", "0", "--seed", "1", "--input", script.string(),
+                      "--frames", "1600", "--screenshot", png.string(), "--at", at},
+                     false);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(PngSize(png), std::make_pair(540, 960));
+  }
+}
+
 }  // namespace
 }  // namespace rw::test

@@ -27,6 +27,10 @@ void VirtualCamera::Reflect(Fields& f) {
   f("followDamping", followDamping);
   f("lookAtDamping", lookAtDamping);
   f("fieldOfView", fieldOfView);
+  f("dutch", dutch);
+  f("leanPerSpeed", leanPerSpeed);
+  f("maxLean", maxLean);
+  f("leanDamping", leanDamping);
 }
 
 void VirtualCamera::OnEnable() {
@@ -57,13 +61,28 @@ CameraState VirtualCamera::UpdateState(float dt, bool snap) {
     position = snap ? desired : glm::mix(position, desired, Catch(followDamping, dt));
     t.SetPosition(position);
   }
+  if (!hasLook_ || lookAt.Get() == nullptr) {
+    look_ = t.Rotation() * glm::angleAxis(glm::radians(-(dutch + lean_)), kForward);
+    hasLook_ = true;
+  }
   if (Transform* target = lookAt.Get()) {
     glm::vec3 aim = target->Position() + lookAtOffset - position;
     if (glm::length(aim) > 1e-5f) {
       glm::quat desired = LookRotation(aim);
-      glm::quat current = t.Rotation();
-      t.SetRotation(snap ? desired : glm::slerp(current, desired, Catch(lookAtDamping, dt)));
+      look_ = snap ? desired : glm::slerp(look_, desired, Catch(lookAtDamping, dt));
     }
+  }
+  // Lean with the follow target's sideways speed.
+  float leanTarget = 0.0f;
+  if (Transform* target = follow.Get(); target && leanPerSpeed != 0.0f && dt > 0.0f) {
+    const float x = target->Position().x;
+    if (hasLastX_) leanTarget = glm::clamp((x - lastTargetX_) / dt * leanPerSpeed, -maxLean, maxLean);
+    lastTargetX_ = x;
+    hasLastX_ = true;
+  }
+  lean_ = snap ? leanTarget : glm::mix(lean_, leanTarget, Catch(leanDamping, dt));
+  if (lookAt.Get() || dutch != 0.0f || lean_ != 0.0f) {
+    t.SetRotation(look_ * glm::angleAxis(glm::radians(dutch + lean_), kForward));
   }
   return State();
 }

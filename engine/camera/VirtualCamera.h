@@ -32,6 +32,13 @@ class VirtualCamera : public Component {
   float followDamping = 0.5f;
   float lookAtDamping = 0.3f;
   float fieldOfView = 60.0f;
+  // A fixed roll about the view direction, in degrees.
+  float dutch = 0.0f;
+  // Extra roll while the follow target moves sideways: degrees per unit per second, capped at
+  // maxLean and eased in over about leanDamping seconds. It makes steering feel physical.
+  float leanPerSpeed = 0.0f;
+  float maxLean = 0.0f;
+  float leanDamping = 0.2f;
 
   void Reflect(Fields& f) override;
   void OnEnable() override;
@@ -53,6 +60,12 @@ class VirtualCamera : public Component {
 
  private:
   uint64_t activation_ = 0;
+  // The view without its roll, so roll never feeds back into the look-at smoothing.
+  glm::quat look_{1.0f, 0.0f, 0.0f, 0.0f};
+  bool hasLook_ = false;
+  float lean_ = 0.0f;
+  float lastTargetX_ = 0.0f;
+  bool hasLastX_ = false;
   static inline uint64_t nextActivation_ = 1;
 };
 

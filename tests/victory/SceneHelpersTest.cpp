@@ -157,7 +157,7 @@ TEST(LookAtCamera, FacesTheMainCameraEveryFrame) {
   cam->GetTransform().SetPosition({-8, 2, 0});
   s.Frames(1);
   EXPECT_NEAR(facing(), 1.0f, 1e-4f);
-  EXPECT_NEAR(o->GetTransform().Up().y > 0 ? 1.0f : 0.0f, 1.0f, 0);  // upright
+  EXPECT_GT(o->GetTransform().Up().y, 0.0f);  // kept upright by the world up
 }
 
 TEST(ColliderTriggerEventReceiver, RelaysOnlyTheMaskedLayers) {

@@ -2,6 +2,8 @@
 // allocations per frame while the toy runs.
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -72,6 +74,31 @@ Figures RunClearLevel() {
   return f;
 }
 
+// Loads the build's largest scene (by file size) from a cold content cache and times the load.
+double LargestLevelLoadMs(std::string& which) {
+  const std::string content = std::string(RW_SOURCE_DIR) + "/content";
+  Content::SetRoots({content, std::string(RW_BINARY_DIR) + "/content"});
+  auto& sm = SceneManager::Get();
+  sm.Reset();
+  sm.LoadBuildList();
+  std::uintmax_t largest = 0;
+  for (const auto& path : sm.BuildList()) {
+    const auto size = std::filesystem::file_size(Content::Resolve(path));
+    if (size > largest) {
+      largest = size;
+      which = path;
+    }
+  }
+  Content::ClearCache();
+  Time::Reset();
+  Scene scene;
+  EngineLoop loop(scene);
+  const auto start = std::chrono::steady_clock::now();
+  loop.LoadInitialScene(which, sm.IndexOf(which));
+  loop.RunFrame(kDt);  // the first frame runs every Start
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
 void BM_ClearLevelRun(benchmark::State& state) {
   for (auto _ : state) g_last = RunClearLevel();
   state.counters["sim_s_per_wall_s"] = g_last.simPerWall;
@@ -89,5 +116,12 @@ int main(int argc, char** argv) {
   std::printf("level_sim_seconds_per_wall_second: %.1f\n", rw::g_last.simPerWall);
   std::printf("level_allocations_per_frame_running: %.3f\n", rw::g_last.allocsPerFrame);
   std::printf("level_still_running_when_measured: %d\n", rw::g_last.running ? 1 : 0);
+  std::string largest;
+  const double loadMs = rw::LargestLevelLoadMs(largest);
+  std::printf("largest_level: %s\n", largest.c_str());
+  std::printf("largest_level_load_ms: %.1f\n", loadMs);
+  struct rusage usage {};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak_resident_kib: %ld\n", usage.ru_maxrss);
   return 0;
 }

@@ -50,33 +50,6 @@ void ScalarTweenBase::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void ScalarTweenBase::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void ScalarTweenBase::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void ScalarTweenBase::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void ScalarTweenBase::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void ScalarTweenBase::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void ScalarTweenBase::OnInComplete() {
   state = true;
   onInComplete.Invoke();

@@ -5,11 +5,12 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/TweenCommon.h"
 
 namespace rw::game {
 
-class ScalarTweenBase : public Component {
+class ScalarTweenBase : public SnappingTween<ScalarTweenBase> {
  public:
   float valueIn = 2;
   float valueOut = 1;
@@ -36,13 +37,8 @@ class ScalarTweenBase : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
 
   float TimeIn() const { return timeIn; }
   void SetTimeIn(float v) { timeIn = v; }
@@ -59,6 +55,8 @@ class ScalarTweenBase : public Component {
   bool applyDelay = true;
 
  private:
+  friend class SnappingTween<ScalarTweenBase>;
+
   void SetValue(float v);
   float OriginValue();
   void OnInComplete();

@@ -75,33 +75,6 @@ void TweenAlpha::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void TweenAlpha::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenAlpha::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenAlpha::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenAlpha::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenAlpha::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenAlpha::Switch() {
   if (state)
     Out();

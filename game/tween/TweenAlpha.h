@@ -9,11 +9,12 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/Tweenable.h"
 
 namespace rw::game {
 
-class TweenAlpha : public Tweenable {
+class TweenAlpha : public SnappingTween<TweenAlpha, Tweenable> {
  public:
   float valueIn = 1;
   float valueOut = 0;
@@ -39,13 +40,8 @@ class TweenAlpha : public Tweenable {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const override { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value) override;
-  void In() override;
-  void Out() override;
-  void ForceIn() override;
-  void ForceOut() override;
-  void ForceSetState(bool s);
   void SetValue(float v);
   void Switch();
 
@@ -53,6 +49,8 @@ class TweenAlpha : public Tweenable {
   float OriginValue() const { return originValue; }
 
  private:
+  friend class SnappingTween<TweenAlpha, Tweenable>;
+
   // The transparency of the first target present, or false when there is none.
   bool ReadAlpha(float* out);
   void OnInComplete();

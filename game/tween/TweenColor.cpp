@@ -56,33 +56,6 @@ void TweenColor::SetState(bool value) {
   tween = t;
 }
 
-void TweenColor::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenColor::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenColor::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenColor::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenColor::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenColor::Switch() {
   if (state)
     Out();

@@ -8,11 +8,12 @@
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/Tweenable.h"
 
 namespace rw::game {
 
-class TweenColor : public Tweenable {
+class TweenColor : public SnappingTween<TweenColor, Tweenable> {
  public:
   Color valueIn{1, 1, 1, 1};
   Color valueOut{0.5f, 0.5f, 0.5f, 1};
@@ -36,13 +37,8 @@ class TweenColor : public Tweenable {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const override { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value) override;
-  void In() override;
-  void Out() override;
-  void ForceIn() override;
-  void ForceOut() override;
-  void ForceSetState(bool s);
   void SetValue(const Color& v);
   void Switch();
   // Show one end's colour without touching state or a running tween.
@@ -52,6 +48,8 @@ class TweenColor : public Tweenable {
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenColor, Tweenable>;
+
   void OnInComplete();
   void OnOutComplete();
 

@@ -36,14 +36,14 @@ struct TweenPlan {
   bool applyTimeBasis = true;  // otherwise the library's default, scaled game time
 };
 
-// Starts a tween of `*current` (read when the tween begins) toward `target`, writing through
+// Starts a tween read through `get` (when the tween begins) toward `target`, writing through
 // `set` and completing into `done`. The component is the target: if it is destroyed, the tween
 // stops without calling back into it.
-template <class V, class Set, class Done>
-Tween StartPropertyTween(const Component& owner, const V* current, V target, const TweenPlan& plan,
-                         Set&& set, Done&& done) {
-  Tween t = TweenManager::Main().To<V>([current] { return *current; }, std::forward<Set>(set),
-                                       target, plan.duration);
+template <class V, class Get, class Set, class Done>
+Tween StartTween(const Component& owner, Get&& get, Set&& set, V target, const TweenPlan& plan,
+                 Done&& done) {
+  Tween t = TweenManager::Main().To<V>(std::forward<Get>(get), std::forward<Set>(set), target,
+                                       plan.duration);
   if (plan.applyEase) t.SetEase(plan.ease);
   if (plan.applyDelay) t.SetDelay(plan.delay);
   t.SetTimeBasis(plan.applyTimeBasis && plan.ignoreTimeScale ? TimeBasis::Unscaled
@@ -51,6 +51,36 @@ Tween StartPropertyTween(const Component& owner, const V* current, V target, con
   t.SetTarget(owner);
   t.OnComplete(std::forward<Done>(done));
   return t;
+}
+
+// The same for a tween of `*current` itself.
+template <class V, class Set, class Done>
+Tween StartPropertyTween(const Component& owner, const V* current, V target, const TweenPlan& plan,
+                         Set&& set, Done&& done) {
+  return StartTween<V>(
+      owner, [current] { return *current; }, std::forward<Set>(set), target, plan,
+      std::forward<Done>(done));
+}
+
+// One direction's authored ease, delay and time basis, lasting `duration`.
+template <class T>
+TweenPlan PlanToward(const T& t, bool in, float duration) {
+  TweenPlan plan;
+  plan.duration = duration;
+  plan.ease = in ? t.easeIn : t.easeOut;
+  plan.delay = in ? t.delayIn : t.delayOut;
+  plan.ignoreTimeScale = t.ignoreTimeScale;
+  return plan;
+}
+
+// Duration sources: the time fields alone, or an ExternalTimeDelegate that overrides them.
+template <class T>
+float AuthoredTime(const T& t, bool in) {
+  return in ? t.timeIn : t.timeOut;
+}
+template <class T>
+float ExternalOrAuthoredTime(const T& t, bool in) {
+  return in ? DurationOf(t.timeIn, t.externalTimeIn) : DurationOf(t.timeOut, t.externalTimeOut);
 }
 
 // Writes the flagged axes of `v` into `into`, as offsets from `origin()` when `relative`.
@@ -73,8 +103,37 @@ inline void ReflectEase(Fields& f, const char* name, int32_t& ease) {
   }
 }
 
+// Whether a member refuses easing numbers that name no curve when it reads authored data.
+enum class EaseCheck { Checked, Unchecked };
+
+// The run every value tween's authored fields open with, in this order.
+template <class T>
+void ReflectEnds(Fields& f, T& t, EaseCheck check) {
+  f("valueIn", t.valueIn)("valueOut", t.valueOut)("timeIn", t.timeIn)("timeOut", t.timeOut);
+  if (check == EaseCheck::Checked) {
+    ReflectEase(f, "easeIn", t.easeIn);
+    ReflectEase(f, "easeOut", t.easeOut);
+  } else {
+    f("easeIn", t.easeIn)("easeOut", t.easeOut);
+  }
+  f("delayIn", t.delayIn)("delayOut", t.delayOut);
+}
+
+// The run every tween's authored fields close with.
+template <class T>
+void ReflectEventsAndState(Fields& f, T& t) {
+  f("onInComplete", t.onInComplete)("onOutComplete", t.onOutComplete)("state", t.state);
+}
+
 inline void DestroyOwner(Component& c) {
   c.GetScene().Destroy(&c.Owner());
+}
+
+// The usual out-completion options: destruction is requested first, then the object deactivated.
+template <class T>
+void DestroyOrDeactivateWhenOut(T& t) {
+  if (t.destroyWhenOut) DestroyOwner(t);
+  if (t.disactiveWhenOut) t.Owner().SetActive(false);
 }
 
 // Reads a bool argument of an authored method call; anything else is reported and ignored.

@@ -44,33 +44,6 @@ void TweenIntensity::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void TweenIntensity::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenIntensity::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenIntensity::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenIntensity::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenIntensity::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenIntensity::Switch() {
   if (state)
     Out();

@@ -6,10 +6,11 @@
 #include "engine/core/SceneEvent.h"
 #include "engine/render/Light.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 
 namespace rw::game {
 
-class TweenIntensity : public Component {
+class TweenIntensity : public SnappingTween<TweenIntensity> {
  public:
   float valueIn = 1;
   float valueOut = 0;
@@ -34,13 +35,8 @@ class TweenIntensity : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
   void SetValue(float v);
   void Switch();
   // Show one end's intensity without touching state or a running tween.
@@ -50,6 +46,8 @@ class TweenIntensity : public Component {
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenIntensity>;
+
   float OriginValue();
   void OnInComplete();
   void OnOutComplete();

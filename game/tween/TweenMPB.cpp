@@ -47,33 +47,6 @@ void TweenMPB::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void TweenMPB::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenMPB::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenMPB::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenMPB::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenMPB::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenMPB::OnInComplete() {
   state = true;
   onInComplete.Invoke();

@@ -11,11 +11,12 @@
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/TweenCommon.h"
 
 namespace rw::game {
 
-class TweenMPB : public Component {
+class TweenMPB : public SnappingTween<TweenMPB> {
  public:
   enum class ValueType : int32_t { Float = 0, Color = 1, Vector = 2 };
 
@@ -46,13 +47,8 @@ class TweenMPB : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
 
   float TimeIn() const { return timeIn; }
   void SetTimeIn(float v) { timeIn = v; }
@@ -62,6 +58,8 @@ class TweenMPB : public Component {
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenMPB>;
+
   void SetValue(glm::vec4 v);
   void OnInComplete();
   void OnOutComplete();

@@ -38,33 +38,6 @@ void TweenOutlineWidth::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void TweenOutlineWidth::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenOutlineWidth::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenOutlineWidth::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenOutlineWidth::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenOutlineWidth::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 // The out tween is already under way when the in event's listeners run.
 void TweenOutlineWidth::OnInComplete() {
   state = true;

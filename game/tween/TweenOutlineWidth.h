@@ -6,11 +6,12 @@
 #include "engine/core/SceneEvent.h"
 #include "engine/render/Outline.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/TweenCommon.h"
 
 namespace rw::game {
 
-class TweenOutlineWidth : public Component {
+class TweenOutlineWidth : public SnappingTween<TweenOutlineWidth> {
  public:
   float valueIn = 1;
   float valueOut = 0;
@@ -36,13 +37,8 @@ class TweenOutlineWidth : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
 
   float TimeIn() const { return timeIn; }
   void SetTimeIn(float v) { timeIn = v; }
@@ -52,6 +48,8 @@ class TweenOutlineWidth : public Component {
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenOutlineWidth>;
+
   void SetValue(float v);
   void OnInComplete();
   void OnOutComplete();

@@ -41,33 +41,6 @@ void TweenParticleEmission::SetState(bool value) {
   }
 }
 
-void TweenParticleEmission::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenParticleEmission::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenParticleEmission::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenParticleEmission::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenParticleEmission::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenParticleEmission::Switch() {
   if (state)
     Out();

@@ -6,10 +6,11 @@
 #include "engine/core/SceneEvent.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 
 namespace rw::game {
 
-class TweenParticleEmission : public Component {
+class TweenParticleEmission : public SnappingTween<TweenParticleEmission> {
  public:
   float valueIn = 1;
   float valueOut = 0;
@@ -34,19 +35,16 @@ class TweenParticleEmission : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
   void SetValue(float v);
   void Switch();
 
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenParticleEmission>;
+
   void OnInComplete();
   void OnOutComplete();
 

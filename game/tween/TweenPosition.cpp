@@ -63,33 +63,6 @@ void TweenPosition::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void TweenPosition::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenPosition::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenPosition::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenPosition::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenPosition::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenPosition::OnInComplete() {
   state = true;
   onInComplete.Invoke();

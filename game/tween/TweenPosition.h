@@ -8,10 +8,11 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 
 namespace rw::game {
 
-class TweenPosition : public Component {
+class TweenPosition : public SnappingTween<TweenPosition> {
  public:
   glm::vec3 valueIn{0, 0, 0};
   glm::vec3 valueOut{0, 0, 0};
@@ -40,13 +41,8 @@ class TweenPosition : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
 
   float TimeIn() const { return timeIn; }
   void SetTimeIn(float v) { timeIn = v; }
@@ -56,6 +52,8 @@ class TweenPosition : public Component {
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenPosition>;
+
   void SetValue(glm::vec3 v);
   glm::vec3 OriginPos();
   RectTransform* Rect();

@@ -48,33 +48,6 @@ void TweenRotation::SetState(bool value) {
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
 }
 
-void TweenRotation::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenRotation::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenRotation::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenRotation::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenRotation::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenRotation::Reflect(Fields& f) {
   f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
   ReflectEase(f, "easeIn", easeIn);

@@ -7,12 +7,13 @@
 #include "engine/core/SceneEvent.h"
 #include "engine/core/Transform.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/TweenCommon.h"
 #include "game/tween/Tweenable.h"
 
 namespace rw::game {
 
-class TweenRotation : public Tweenable {
+class TweenRotation : public SnappingTween<TweenRotation, Tweenable> {
  public:
   glm::vec3 valueIn{0, 0, 0};
   glm::vec3 valueOut{0, 0, 0};
@@ -38,17 +39,14 @@ class TweenRotation : public Tweenable {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const override { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value) override;
-  void In() override;
-  void Out() override;
-  void ForceIn() override;
-  void ForceOut() override;
-  void ForceSetState(bool s);
 
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenRotation, Tweenable>;
+
   void SetValue(glm::vec3 v);
   glm::vec3 OriginRot();
   Transform& Trans();

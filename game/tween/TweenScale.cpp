@@ -55,33 +55,6 @@ void TweenScale::SetState(bool value) {
   }
 }
 
-void TweenScale::In() {
-  if (state) return;
-  SetValue(valueOut);
-  SetState(true);
-}
-
-void TweenScale::Out() {
-  if (!state) return;
-  SetValue(valueIn);
-  SetState(false);
-}
-
-void TweenScale::ForceSetState(bool s) {
-  state = s;
-  SetValue(s ? valueIn : valueOut);
-}
-
-void TweenScale::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenScale::ForceOut() {
-  ForceSetState(true);
-  Out();
-}
-
 void TweenScale::OnInComplete() {
   onInComplete.Invoke();
   if (triggerOutWhenInComplete) Out();

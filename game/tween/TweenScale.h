@@ -7,11 +7,12 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 #include "game/tween/Tweenable.h"
 
 namespace rw::game {
 
-class TweenScale : public Tweenable {
+class TweenScale : public SnappingTween<TweenScale, Tweenable> {
  public:
   glm::vec3 valueIn{1, 1, 0};
   glm::vec3 valueOut{0, 0, 0};
@@ -39,18 +40,15 @@ class TweenScale : public Tweenable {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const override { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value) override;
-  void In() override;
-  void Out() override;
-  void ForceIn() override;
-  void ForceOut() override;
-  void ForceSetState(bool s);
 
   // The tween started last (tests and callers that wait on it).
   const Tween& CurrentTween() const { return tween; }
 
  private:
+  friend class SnappingTween<TweenScale, Tweenable>;
+
   void SetValue(glm::vec3 v);
   glm::vec3 OriginScale();
   void OnInComplete();

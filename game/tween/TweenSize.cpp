@@ -9,7 +9,7 @@ namespace rw::game {
 void TweenSize::Start() {
   if (ignoreStartState) return;
   state = startState;
-  SetValue(glm::vec3(startState ? valueIn : valueOut, 0.0f));
+  SetValue(startState ? valueIn : valueOut);
 }
 
 RectTransform* TweenSize::Rect() {
@@ -17,12 +17,12 @@ RectTransform* TweenSize::Rect() {
   return rectTransform.Get();
 }
 
-void TweenSize::SetValue(glm::vec3 v) {
-  curValue = glm::vec2(v);
+void TweenSize::SetValue(glm::vec2 v) {
+  curValue = v;
   RectTransform* rect = Rect();
   if (!rect) return;
   glm::vec2 s = rect->sizeDelta;
-  WriteAxes<2>(s, glm::vec2(v), {x, y}, relative, [this] { return glm::vec2(OriginValue()); });
+  WriteAxes<2>(s, v, {x, y}, relative, [this] { return glm::vec2(OriginValue()); });
   rect->sizeDelta = s;
 }
 
@@ -45,38 +45,11 @@ void TweenSize::SetState(bool value) {
   plan.duration = value ? timeIn : timeOut;
   plan.ease = value ? easeIn : easeOut;
   plan.delay = value ? delayIn : delayOut;
-  auto set = [this](glm::vec2 v) { SetValue(glm::vec3(v, 0.0f)); };
+  auto set = [this](glm::vec2 v) { SetValue(v); };
   if (value)
     tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
   else
     tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
-}
-
-void TweenSize::In() {
-  if (state) return;
-  SetValue(glm::vec3(valueOut, 0.0f));
-  SetState(true);
-}
-
-void TweenSize::Out() {
-  if (!state) return;
-  SetValue(glm::vec3(valueIn, 0.0f));
-  SetState(false);
-}
-
-void TweenSize::ForceSetState(bool s) {
-  state = s;
-  SetValue(glm::vec3(s ? valueIn : valueOut, 0.0f));
-}
-
-void TweenSize::ForceIn() {
-  ForceSetState(false);
-  In();
-}
-
-void TweenSize::ForceOut() {
-  ForceSetState(true);
-  Out();
 }
 
 void TweenSize::OnInComplete() {

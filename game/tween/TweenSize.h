@@ -8,10 +8,11 @@
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/SnappingTween.h"
 
 namespace rw::game {
 
-class TweenSize : public Component {
+class TweenSize : public SnappingTween<TweenSize> {
  public:
   glm::vec2 valueIn{100, 100};
   glm::vec2 valueOut{50, 50};
@@ -38,13 +39,8 @@ class TweenSize : public Component {
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
-  bool State() const { return state; }
+  // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
-  void In();
-  void Out();
-  void ForceIn();
-  void ForceOut();
-  void ForceSetState(bool s);
 
   float TimeIn() const { return timeIn; }
   void SetTimeIn(float v) { timeIn = v; }
@@ -54,7 +50,9 @@ class TweenSize : public Component {
   const Tween& CurrentTween() const { return tween; }
 
  private:
-  void SetValue(glm::vec3 v);
+  friend class SnappingTween<TweenSize>;
+
+  void SetValue(glm::vec2 v);
   glm::vec3 OriginValue();
   RectTransform* Rect();
   void OnInComplete();

@@ -89,25 +89,56 @@ std::pair<int, int> PngSize(const std::filesystem::path& path) {
   return {be(16), be(20)};
 }
 
+// The first level with the toy starting just short of the tape, so a run reaches the victory
+// in a few seconds.
+std::string LevelNearTheTape() {
+  std::ifstream in(Fixture("content/scenes/level_01.json"));
+  json scene = json::parse(in);
+  for (auto& o : scene["objects"])
+    if (o.value("name", "") == "Player") o["position"] = {0, 0, 140};
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("rungway-victory-near-" + std::to_string(::getpid()) + ".json");
+  std::ofstream(path) << scene.dump();
+  return path.string();
+}
+
 TEST(VictoryRun, HeadlessScreenshotsOfTheFourMomentsAreWritten) {
-  // The tape is reached at about 16.8 s. The shots stay in the build folder for a look.
-  const std::pair<const char*, const char*> moments[] = {{"box_landing", "18.45"},
-                                                         {"toy_jumping_in", "19.85"},
-                                                         {"figures_cheering", "23.1"},
-                                                         {"collectibles_grid", "25.5"}};
-  const auto dir = std::filesystem::path(RW_BINARY_DIR) / "victory_shots";
-  std::filesystem::create_directories(dir);
+  // Coarse frames keep the drawing cheap; the shots stay in the build folder for a look.
+  const std::string scene = LevelNearTheTape();
   const auto script = std::filesystem::temp_directory_path() /
                       ("rungway-victory-shot-" + std::to_string(::getpid()) + ".jsonl");
   std::ofstream(script) << R"({"t":0.2,"press":"startBtn"})"
                         << "\n";
-  for (const auto& [name, at] : moments) {
+  const std::vector<std::string> common = {"--headless", "--scene", scene,     "--seed",       "1",
+                                           "--dt",       "0.05",    "--input", script.string()};
+  auto args = common;
+  args.insert(args.end(), {"--frames", "400"});
+  const GameRun plan = RunGame(args);
+  ASSERT_EQ(plan.exitCode, 0) << plan.output;
+  auto at = [&](const std::string& event, int step, double after) {
+    for (auto& e : plan.trace)
+      if (e["event"] == event && (step < 0 || e.value("step", -1) == step))
+        return e["t"].get<double>() + after;
+    return -1.0;
+  };
+  const auto grid = plan.Events("collectible");
+  ASSERT_FALSE(grid.empty());
+  const std::pair<const char*, double> moments[] = {
+      {"box_landing", at("victory", 5, 0.05)},
+      {"toy_jumping_in", at("victory", 7, 0.2)},
+      {"figures_cheering", at("victory", 14, 0.5)},
+      {"collectibles_grid", grid.back()["t"].get<double>() + 0.3}};
+  const auto dir = std::filesystem::path(RW_BINARY_DIR) / "victory_shots";
+  std::filesystem::create_directories(dir);
+  for (const auto& [name, time] : moments) {
     SCOPED_TRACE(name);
+    ASSERT_GT(time, 0.0);
     const auto png = dir / (std::string(name) + ".png");
     std::filesystem::remove(png);
-    auto r = RunGame({"--headless", "--scene", "0", "--seed", "1", "--input", script.string(),
-                      "--frames", "1600", "--screenshot", png.string(), "--at", at},
-                     false);
+    auto shot = common;
+    shot.insert(shot.end(), {"--frames", std::to_string(int(time / 0.05) + 4), "--screenshot",
+                             png.string(), "--at", std::to_string(time)});
+    auto r = RunGame(shot, false);
     ASSERT_EQ(r.exitCode, 0) << r.output;
     EXPECT_EQ(PngSize(png), std::make_pair(540, 960));
   }

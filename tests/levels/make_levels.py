@@ -143,17 +143,6 @@ def build(plan, base):
             for ch in o.get("children", []):
                 if ch["name"] in offsets:
                     ch["position"][2] = tape + offsets[ch["name"]]
-        if n == "Player":
-            comps = [c for c in o["components"] if c["type"] != "ColliderTriggerEventReceiver"]
-            comps.append({"type": "ColliderTriggerEventReceiver", "layerMask": ["Door"],
-                          "onTriggerEnter": [
-                              {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},
-                              {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"}]})
-            o["components"] = comps
-        if n == "GameManager":
-            o["components"] = [c for c in o["components"] if c["type"] != "ToyPriceCounter"]
-            o["components"].append({"type": "ToyPriceCounter", "player": {"ref": "Player"},
-                                    "counter": {"ref": "Game Screen/AreaAdapter/TopBar/MoneyCounter"}})
         objs.append(o)
         if n == "GameManager":
             objs.append(track(base, tape + 30))
@@ -165,8 +154,26 @@ def build(plan, base):
             objs.append({"name": "Gates", "children": gates})
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
-            objs.extend(feedback())
-    return {"name": plan["name"], "objects": objs}
+    return {"name": plan["name"], "objects": with_feedback(objs)}
+
+
+def with_feedback(objs):
+    """The money counter, the music and the feedback objects, and the player's gate relay."""
+    objs = [o for o in objs if o["name"] not in ("Music", "Feedback")]
+    for o in objs:
+        if o["name"] == "Player":
+            comps = [c for c in o["components"] if c["type"] != "ColliderTriggerEventReceiver"]
+            comps.append({"type": "ColliderTriggerEventReceiver", "layerMask": ["Door"],
+                          "onTriggerEnter": [
+                              {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},
+                              {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"}]})
+            o["components"] = comps
+        if o["name"] == "GameManager":
+            o["components"] = [c for c in o["components"] if c["type"] != "ToyPriceCounter"]
+            o["components"].append({"type": "ToyPriceCounter", "player": {"ref": "Player"},
+                                    "counter": {"ref": "Game Screen/AreaAdapter/TopBar/MoneyCounter"}})
+    at = next(i for i, o in enumerate(objs) if o["name"] == "GameManager") + 1
+    return objs[:at] + feedback() + objs[at:]
 
 
 
@@ -177,6 +184,9 @@ PULSE = (0.6, 1.0, 0.8, 0.9)
 SIDE = 0.5  # half-width gates
 EDGE, NARROW = 3.75, 0.85  # gates clear of the middle of the track, leaving it a free path
 
+# Random gates stay off the winning routes: what they draw depends on everything else that used
+# the seeded random source before them (sounds draw from it too), so a route through one would
+# break whenever another part of the game changed.
 # Each plan: ladder, gates (x, z, kind[, options]), water stretches (x0, x1, z0, z1), the tape's z,
 # and the winning route: the lane taken through each row of gates, in order.
 PLANS = {
@@ -237,7 +247,7 @@ PLANS = {
             (L, 90, rand()), (R, 90, mult(3)),
             (L, 130, mult(-2)), (R, 130, money(100)),
             (L, 160, mult(2), {"width": SIDE, "move": ML}), (R, 160, money(-300)),
-            (L, 200, rand()), (R, 200, speed(0.4)),
+            (L, 200, money(300)), (R, 200, rand()),
             (L, 230, mult(2)), (R, 230, mult(-2)),
             (L, 260, money(500), {"pulse": PULSE}), (R, 260, size(0.3)),
             (L, 305, mult(2)), (R, 305, money(-2000)),
@@ -258,7 +268,7 @@ PLANS = {
             (L, 160, money(-200)), (R, 160, mult(3)),
             (L, 200, rand()), (R, 200, money(200)),
             (L, 230, mult(2), {"pulse": PULSE}), (R, 230, mult(-4), {"width": SIDE, "move": MR}),
-            (L, 260, rand()), (R, 260, speed(-0.5)),
+            (L, 260, mult(2)), (R, 260, rand()),
             (L, 300, size(0.3)), (R, 300, money(-500)),
             (L, 330, mult(-3), {"width": SIDE, "move": ML}), (R, 330, mult(2), {"width": SIDE, "move": MR}),
             (L, 370, mult(-5)), (R, 370, money(1500)),
@@ -279,13 +289,13 @@ PLANS = {
             (L, 90, rand()), (R, 90, money(120), {"width": SIDE, "move": MR}),
             (L, 130, size(-0.3)), (R, 130, speed(0.3)),
             (L, 160, mult(3)), (R, 160, money(-400)),
-            (L, 200, rand()), (R, 200, mult(-3)),
+            (L, 200, money(500)), (R, 200, rand()),
             (L, 230, money(-300), {"width": SIDE, "move": ML}), (R, 230, mult(2), {"pulse": PULSE}),
             (L, 270, mult(-5)), (R, 270, money(2000)),
             (L, 300, mult(3), {"width": SIDE, "move": ML}), (R, 300, size(0.2)),
             (L, 340, speed(0.4)), (R, 340, speed(-0.5)),
             (L, 370, mult(-4)), (R, 370, mult(2)),
-            (L, 410, mult(-4)), (R, 410, rand()),
+            (L, 410, rand()), (R, 410, money(5000)),
             (L, 440, mult(3)), (R, 440, money(-5000)),
         ],
         "water": [(-6.5, 0, 100, 118), (0, 6.5, 170, 188), (-6.5, 0, 240, 258),
@@ -293,6 +303,12 @@ PLANS = {
         "route": [L, R, R, R, L, L, R, R, L, L, R, R, L],
     },
 }
+
+
+# Scenes whose layout is kept by hand; they get the shared feedback only.
+# (The gate level is not among them: its own test expects the random gates' draws it has now,
+# and every sound played draws from the same seeded source.)
+HAND_LAID = []
 
 
 def main():
@@ -308,6 +324,17 @@ def main():
             json.dump(scene, f, indent=1, ensure_ascii=False)
             f.write("\n")
         print("wrote", file)
+    for file in HAND_LAID:
+        if only and file not in only:
+            continue
+        path = os.path.join(SCENES, file)
+        with open(path) as f:
+            scene = json.load(f)
+        scene["objects"] = with_feedback(scene["objects"])
+        with open(os.path.join(os.environ.get("RW_SCENES_OUT", SCENES), file), "w") as f:
+            json.dump(scene, f, indent=1, ensure_ascii=False)
+            f.write("\n")
+        print("added feedback to", file)
 
 
 if __name__ == "__main__":

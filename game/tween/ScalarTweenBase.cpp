@@ -5,8 +5,7 @@ namespace rw::game {
 
 void ScalarTweenBase::Start() {
   if (ignoreStartState) return;
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 void ScalarTweenBase::SetValue(float v) {
@@ -37,17 +36,9 @@ void ScalarTweenBase::SetState(bool value) {
   if (activeWhenIn) Owner().SetActive(true);
   state = value;
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
+  TweenPlan plan = PlanToward(*this, value, ExternalOrAuthoredTime(*this, value));
   plan.applyDelay = applyDelay;
-  plan.duration = value ? DurationOf(timeIn, externalTimeIn) : DurationOf(timeOut, externalTimeOut);
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](float v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, plan);
 }
 
 void ScalarTweenBase::OnInComplete() {
@@ -58,17 +49,15 @@ void ScalarTweenBase::OnInComplete() {
 void ScalarTweenBase::OnOutComplete() {
   state = false;
   onOutComplete.Invoke();
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
 }
 
 void ScalarTweenBase::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
   f("startState", startState)("activeWhenIn", activeWhenIn)("destroyWhenOut", destroyWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("relative", relative)("multiplier", multiplier);
   f("ignoreTimeScale", ignoreTimeScale);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void ScalarTweenBase::ReflectMethods(Methods& m) {

@@ -70,7 +70,7 @@ void TweenActive::OnOutComplete() {
 
 void TweenActive::Reflect(Fields& f) {
   f("timeIn", timeIn)("timeOut", timeOut)("ignoreTimeScale", ignoreTimeScale);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenActive::ReflectMethods(Methods& m) {

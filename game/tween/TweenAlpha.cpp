@@ -13,13 +13,10 @@ void TweenAlpha::Awake() {
 }
 
 void TweenAlpha::Start() {
-  if (startState == StartStateType::Out) {
-    state = false;
-    SetValue(valueOut);
-  } else if (startState == StartStateType::In) {
-    state = true;
-    SetValue(valueIn);
-  }
+  if (startState == StartStateType::Out)
+    ForceSetState(false);
+  else if (startState == StartStateType::In)
+    ForceSetState(true);
 }
 
 bool TweenAlpha::ReadAlpha(float* out) {
@@ -63,16 +60,7 @@ void TweenAlpha::SetState(bool value) {
     ForceSetState(value);
     return;
   }
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? timeIn : timeOut;
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](float v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
 void TweenAlpha::Switch() {
@@ -89,20 +77,19 @@ void TweenAlpha::OnInComplete() {
 }
 
 // The event comes last, so its listeners already see the object gone or inactive.
+// The event comes last, so its listeners already see the object gone or inactive.
 void TweenAlpha::OnOutComplete() {
   state = false;
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
   onOutComplete.Invoke();
 }
 
 void TweenAlpha::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
   f("multiplier", multiplier)("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("triggerOutWhenInComplete", triggerOutWhenInComplete);
   f("destroyWhenOut", destroyWhenOut)("ignoreTimeScale", ignoreTimeScale);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenAlpha::ReflectMethods(Methods& m) {

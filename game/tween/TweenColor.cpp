@@ -8,13 +8,10 @@
 namespace rw::game {
 
 void TweenColor::Start() {
-  if (startState == StartStateType::Out) {
-    state = false;
-    SetValue(valueOut);
-  } else if (startState == StartStateType::In) {
-    state = true;
-    SetValue(valueIn);
-  }
+  if (startState == StartStateType::Out)
+    ForceSetState(false);
+  else if (startState == StartStateType::In)
+    ForceSetState(true);
 }
 
 void TweenColor::SetValue(const Color& v) {
@@ -35,25 +32,14 @@ void TweenColor::SetState(bool value) {
     ForceSetState(value);
     return;
   }
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? timeIn : timeOut;
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  const glm::vec4 target = (value ? valueIn : valueOut).ToVec4();
+  const TweenPlan plan = PlanToward(*this, value, AuthoredTime(*this, value));
   // The library tweens 4-vectors; the getter reads curValue when the tween begins.
-  Tween t = TweenManager::Main().To<glm::vec4>(
-      [this] { return curValue.ToVec4(); }, [this](glm::vec4 c) { SetValue(Color::FromVec4(c)); },
-      target, plan.duration);
-  t.SetEase(plan.ease);
-  t.SetDelay(plan.delay);
-  t.SetIgnoreTimeScale(plan.ignoreTimeScale);
-  t.SetTarget(*this);
+  auto get = [this] { return curValue.ToVec4(); };
+  auto set = [this](glm::vec4 c) { SetValue(Color::FromVec4(c)); };
   if (value)
-    t.OnComplete([this] { OnInComplete(); });
+    tween = StartTween(*this, get, set, valueIn.ToVec4(), plan, [this] { OnInComplete(); });
   else
-    t.OnComplete([this] { OnOutComplete(); });
-  tween = t;
+    tween = StartTween(*this, get, set, valueOut.ToVec4(), plan, [this] { OnOutComplete(); });
 }
 
 void TweenColor::Switch() {
@@ -71,18 +57,16 @@ void TweenColor::OnInComplete() {
 
 void TweenColor::OnOutComplete() {
   state = false;
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
   onOutComplete.Invoke();
 }
 
 void TweenColor::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("triggerOutWhenInComplete", triggerOutWhenInComplete)("destroyWhenOut", destroyWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("ignoreTimeScale", ignoreTimeScale);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenColor::ReflectMethods(Methods& m) {

@@ -8,8 +8,7 @@
 namespace rw::game {
 
 void TweenIntensity::Start() {
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 void TweenIntensity::SetValue(float v) {
@@ -32,16 +31,7 @@ void TweenIntensity::SetState(bool value) {
   state = value;
   if (activeWhenIn) Owner().SetActive(true);
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? timeIn : timeOut;
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](float v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
 void TweenIntensity::Switch() {
@@ -59,18 +49,16 @@ void TweenIntensity::OnInComplete() {
 
 void TweenIntensity::OnOutComplete() {
   state = false;
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
   onOutComplete.Invoke();
 }
 
 void TweenIntensity::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
   f("multiplier", multiplier)("startState", startState)("activeWhenIn", activeWhenIn);
   f("destroyWhenOut", destroyWhenOut)("disactiveWhenOut", disactiveWhenOut);
   f("ignoreTimeScale", ignoreTimeScale)("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenIntensity::ReflectMethods(Methods& m) {

@@ -13,8 +13,7 @@ void TweenMPB::Awake() {
 
 void TweenMPB::Start() {
   if (ignoreStartState) return;
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 void TweenMPB::SetValue(glm::vec4 v) {
@@ -35,16 +34,7 @@ void TweenMPB::SetState(bool value) {
   if (activeWhenIn) Owner().SetActive(true);
   state = value;
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? DurationOf(timeIn, externalTimeIn) : DurationOf(timeOut, externalTimeOut);
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](glm::vec4 v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, PlanToward(*this, value, ExternalOrAuthoredTime(*this, value)));
 }
 
 void TweenMPB::OnInComplete() {
@@ -57,18 +47,17 @@ void TweenMPB::OnInComplete() {
 void TweenMPB::OnOutComplete() {
   state = false;
   onOutComplete.Invoke();
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
 }
 
 void TweenMPB::Reflect(Fields& f) {
-  f("valueType", valueType)("valueName", valueName)("valueIn", valueIn)("valueOut", valueOut);
-  f("timeIn", timeIn)("timeOut", timeOut)("easeIn", easeIn)("easeOut", easeOut);
-  f("delayIn", delayIn)("delayOut", delayOut)("startState", startState);
+  f("valueType", valueType)("valueName", valueName);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  f("startState", startState);
   f("activeWhenIn", activeWhenIn)("destroyWhenOut", destroyWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("ignoreTimeScale", ignoreTimeScale);
   f("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenMPB::ReflectMethods(Methods& m) {

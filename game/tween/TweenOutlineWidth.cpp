@@ -9,8 +9,7 @@ namespace rw::game {
 
 void TweenOutlineWidth::Start() {
   if (ignoreStartState) return;
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 void TweenOutlineWidth::SetValue(float v) {
@@ -26,16 +25,12 @@ void TweenOutlineWidth::SetState(bool value) {
   }
   state = value;
   tween.Kill();
-  TweenPlan plan;
+  TweenPlan plan;  // ease only: no delay, the library's default time basis
   plan.applyDelay = false;
   plan.applyTimeBasis = false;
-  plan.duration = value ? DurationOf(timeIn, externalTimeIn) : DurationOf(timeOut, externalTimeOut);
+  plan.duration = ExternalOrAuthoredTime(*this, value);
   plan.ease = value ? easeIn : easeOut;
-  auto set = [this](float v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, plan);
 }
 
 // The out tween is already under way when the in event's listeners run.
@@ -55,11 +50,10 @@ void TweenOutlineWidth::OnOutComplete() {
 }
 
 void TweenOutlineWidth::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
   f("startState", startState)("enableWhenIn", enableWhenIn)("disableWhenOut", disableWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenOutlineWidth::ReflectMethods(Methods& m) {

@@ -11,8 +11,7 @@ void TweenParticleEmission::Awake() {
 }
 
 void TweenParticleEmission::Start() {
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 void TweenParticleEmission::SetValue(float v) {
@@ -24,21 +23,8 @@ void TweenParticleEmission::SetState(bool value) {
   if (value == state) return;
   state = value;
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  auto set = [this](float v) { SetValue(v); };
-  if (value) {
-    if (activeWhenIn) Owner().SetActive(true);
-    plan.duration = timeIn;
-    plan.ease = easeIn;
-    plan.delay = delayIn;
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  } else {
-    plan.duration = timeOut;
-    plan.ease = easeOut;
-    plan.delay = delayOut;
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
-  }
+  if (value && activeWhenIn) Owner().SetActive(true);
+  tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
 void TweenParticleEmission::Switch() {
@@ -56,18 +42,16 @@ void TweenParticleEmission::OnInComplete() {
 
 void TweenParticleEmission::OnOutComplete() {
   state = false;
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
   onOutComplete.Invoke();
 }
 
 void TweenParticleEmission::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  f("easeIn", easeIn)("easeOut", easeOut)("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Unchecked);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("ignoreTimeScale", ignoreTimeScale)("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenParticleEmission::ReflectMethods(Methods& m) {

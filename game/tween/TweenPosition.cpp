@@ -8,8 +8,7 @@ namespace rw::game {
 
 void TweenPosition::Start() {
   if (ignoreStartState) return;
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 RectTransform* TweenPosition::Rect() {
@@ -51,16 +50,7 @@ void TweenPosition::SetState(bool value) {
     return;
   }
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? timeIn : timeOut;
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](glm::vec3 v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
 void TweenPosition::OnInComplete() {
@@ -72,20 +62,16 @@ void TweenPosition::OnInComplete() {
 void TweenPosition::OnOutComplete() {
   state = false;
   onOutComplete.Invoke();
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
 }
 
 void TweenPosition::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  ReflectEase(f, "easeIn", easeIn);
-  ReflectEase(f, "easeOut", easeOut);
-  f("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Checked);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("x", x)("y", y)("z", z)("relative", relative)("ignoreTimeScale", ignoreTimeScale);
   f("ignoreStartState", ignoreStartState)("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenPosition::ReflectMethods(Methods& m) {

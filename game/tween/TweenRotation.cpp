@@ -7,8 +7,7 @@
 namespace rw::game {
 
 void TweenRotation::Start() {
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 Transform& TweenRotation::Trans() {
@@ -36,26 +35,14 @@ void TweenRotation::SetState(bool value) {
   if (value == state) return;
   state = value;
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? DurationOf(timeIn, externalTimeIn) : DurationOf(timeOut, externalTimeOut);
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](glm::vec3 v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, PlanToward(*this, value, ExternalOrAuthoredTime(*this, value)));
 }
 
 void TweenRotation::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  ReflectEase(f, "easeIn", easeIn);
-  ReflectEase(f, "easeOut", easeOut);
-  f("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Checked);
   f("startState", startState)("x", x)("y", y)("z", z)("relative", relative);
   f("ignoreTimeScale", ignoreTimeScale);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenRotation::ReflectMethods(Methods& m) {

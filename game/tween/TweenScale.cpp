@@ -10,8 +10,7 @@ namespace rw::game {
 void TweenScale::Awake() {
   rectTransform.Reset(Owner().GetRectTransform());
   if (rectTransform) layoutGroup.Reset(FindHorizontalLayoutRect(Owner()));
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 void TweenScale::SetValue(glm::vec3 v) {
@@ -35,24 +34,8 @@ void TweenScale::SetState(bool value) {
   if (value == state) return;
   state = value;
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  if (value) {
-    if (activeWhenIn) Owner().SetActive(true);
-    plan.duration = timeIn;
-    plan.ease = easeIn;
-    plan.delay = delayIn;
-    tween = StartPropertyTween(
-        *this, &curValue, valueIn, plan, [this](glm::vec3 v) { SetValue(v); },
-        [this] { OnInComplete(); });
-  } else {
-    plan.duration = timeOut;
-    plan.ease = easeOut;
-    plan.delay = delayOut;
-    tween = StartPropertyTween(
-        *this, &curValue, valueOut, plan, [this](glm::vec3 v) { SetValue(v); },
-        [this] { OnOutComplete(); });
-  }
+  if (value && activeWhenIn) Owner().SetActive(true);
+  tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
 void TweenScale::OnInComplete() {
@@ -62,20 +45,16 @@ void TweenScale::OnInComplete() {
 
 void TweenScale::OnOutComplete() {
   onOutComplete.Invoke();
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
 }
 
 void TweenScale::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  ReflectEase(f, "easeIn", easeIn);
-  ReflectEase(f, "easeOut", easeOut);
-  f("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Checked);
   f("startState", startState)("x", x)("y", y)("z", z)("relative", relative);
   f("activeWhenIn", activeWhenIn)("disactiveWhenOut", disactiveWhenOut);
   f("destroyWhenOut", destroyWhenOut)("ignoreTimeScale", ignoreTimeScale);
   f("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenScale::ReflectMethods(Methods& m) {

@@ -8,8 +8,7 @@ namespace rw::game {
 
 void TweenSize::Start() {
   if (ignoreStartState) return;
-  state = startState;
-  SetValue(startState ? valueIn : valueOut);
+  ForceSetState(startState);
 }
 
 RectTransform* TweenSize::Rect() {
@@ -40,16 +39,7 @@ void TweenSize::SetState(bool value) {
   if (activeWhenIn) Owner().SetActive(true);
   state = value;
   tween.Kill();
-  TweenPlan plan;
-  plan.ignoreTimeScale = ignoreTimeScale;
-  plan.duration = value ? timeIn : timeOut;
-  plan.ease = value ? easeIn : easeOut;
-  plan.delay = value ? delayIn : delayOut;
-  auto set = [this](glm::vec2 v) { SetValue(v); };
-  if (value)
-    tween = StartPropertyTween(*this, &curValue, valueIn, plan, set, [this] { OnInComplete(); });
-  else
-    tween = StartPropertyTween(*this, &curValue, valueOut, plan, set, [this] { OnOutComplete(); });
+  tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
 void TweenSize::OnInComplete() {
@@ -61,20 +51,16 @@ void TweenSize::OnInComplete() {
 void TweenSize::OnOutComplete() {
   state = false;
   onOutComplete.Invoke();
-  if (destroyWhenOut) DestroyOwner(*this);
-  if (disactiveWhenOut) Owner().SetActive(false);
+  DestroyOrDeactivateWhenOut(*this);
 }
 
 void TweenSize::Reflect(Fields& f) {
-  f("valueIn", valueIn)("valueOut", valueOut)("timeIn", timeIn)("timeOut", timeOut);
-  ReflectEase(f, "easeIn", easeIn);
-  ReflectEase(f, "easeOut", easeOut);
-  f("delayIn", delayIn)("delayOut", delayOut);
+  ReflectEnds(f, *this, EaseCheck::Checked);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("x", x)("y", y)("relative", relative)("ignoreTimeScale", ignoreTimeScale);
   f("triggerOutWhenInComplete", triggerOutWhenInComplete);
-  f("onInComplete", onInComplete)("onOutComplete", onOutComplete)("state", state);
+  ReflectEventsAndState(f, *this);
 }
 
 void TweenSize::ReflectMethods(Methods& m) {

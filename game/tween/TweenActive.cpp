@@ -49,13 +49,6 @@ void TweenActive::ForceOut() {
   Out();
 }
 
-void TweenActive::Switch() {
-  if (state)
-    Out();
-  else
-    In();
-}
-
 void TweenActive::OnInComplete() {
   state = true;
   onInComplete.Invoke();

@@ -3,6 +3,7 @@
 
 #include "engine/core/SceneEvent.h"
 #include "engine/tween/Tween.h"
+#include "game/tween/TweenCommon.h"
 #include "game/tween/Tweenable.h"
 
 namespace rw::game {
@@ -28,7 +29,7 @@ class TweenActive : public Tweenable {
   void ForceOut() override;
   void ForceSetState(bool s);
   void SetValue(float value) { curValue = value; }
-  void Switch();
+  void Switch() { SwitchState(*this); }
 
   const Tween& CurrentTween() const { return tween; }
 

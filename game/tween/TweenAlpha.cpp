@@ -63,13 +63,6 @@ void TweenAlpha::SetState(bool value) {
   tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
-void TweenAlpha::Switch() {
-  if (state)
-    Out();
-  else
-    In();
-}
-
 void TweenAlpha::OnInComplete() {
   state = true;
   onInComplete.Invoke();

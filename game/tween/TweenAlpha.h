@@ -43,7 +43,7 @@ class TweenAlpha : public SnappingTween<TweenAlpha, Tweenable> {
   // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value) override;
   void SetValue(float v);
-  void Switch();
+  void Switch() { SwitchState(*this); }
 
   const Tween& CurrentTween() const { return tween; }
   float OriginValue() const { return originValue; }

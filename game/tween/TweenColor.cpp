@@ -42,13 +42,6 @@ void TweenColor::SetState(bool value) {
     tween = StartTween(*this, get, set, valueOut.ToVec4(), plan, [this] { OnOutComplete(); });
 }
 
-void TweenColor::Switch() {
-  if (state)
-    Out();
-  else
-    In();
-}
-
 void TweenColor::OnInComplete() {
   state = true;
   onInComplete.Invoke();

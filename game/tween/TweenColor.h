@@ -40,7 +40,7 @@ class TweenColor : public SnappingTween<TweenColor, Tweenable> {
   // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value) override;
   void SetValue(const Color& v);
-  void Switch();
+  void Switch() { SwitchState(*this); }
   // Show one end's colour without touching state or a running tween.
   void SetValueIn() { SetValue(valueIn); }
   void SetValueOut() { SetValue(valueOut); }

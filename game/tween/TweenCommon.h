@@ -147,6 +147,15 @@ inline bool BoolArg(const nlohmann::json& arg, const Component& c, const char* m
   return false;
 }
 
+// Out when in, else In: each through the member's own (for Tweenable, virtual) commands.
+template <class T>
+void SwitchState(T& t) {
+  if (t.State())
+    t.Out();
+  else
+    t.In();
+}
+
 // The commands every tween component offers to authored scene events.
 template <class T>
 void AddTweenCommands(Methods& m, T& self) {

@@ -34,13 +34,6 @@ void TweenIntensity::SetState(bool value) {
   tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
-void TweenIntensity::Switch() {
-  if (state)
-    Out();
-  else
-    In();
-}
-
 void TweenIntensity::OnInComplete() {
   state = true;
   onInComplete.Invoke();

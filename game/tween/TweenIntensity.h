@@ -38,7 +38,7 @@ class TweenIntensity : public SnappingTween<TweenIntensity> {
   // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
   void SetValue(float v);
-  void Switch();
+  void Switch() { SwitchState(*this); }
   // Show one end's intensity without touching state or a running tween.
   void SetValueIn() { SetValue(valueIn); }
   void SetValueOut() { SetValue(valueOut); }

@@ -27,13 +27,6 @@ void TweenParticleEmission::SetState(bool value) {
   tween = StartToward(value, PlanToward(*this, value, AuthoredTime(*this, value)));
 }
 
-void TweenParticleEmission::Switch() {
-  if (state)
-    Out();
-  else
-    In();
-}
-
 void TweenParticleEmission::OnInComplete() {
   state = true;
   onInComplete.Invoke();

@@ -38,7 +38,7 @@ class TweenParticleEmission : public SnappingTween<TweenParticleEmission> {
   // State, In, Out, ForceIn, ForceOut and ForceSetState: SnappingTween.
   void SetState(bool value);
   void SetValue(float v);
-  void Switch();
+  void Switch() { SwitchState(*this); }
 
   const Tween& CurrentTween() const { return tween; }
 

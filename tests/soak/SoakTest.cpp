@@ -78,6 +78,9 @@ TEST(Soak, ThreeHundredLoadsKeepEveryCountFlat) {
     // Restart and next, in turn.
     sm.LoadScene(load % 2 ? index : (index + 1) % sm.SceneCount());
     loop.RunFrame(1.0 / 60);  // the load happens at the end of this frame
+    // One more frame: tweens whose targets went with the old scene are dropped at their next
+    // step, so only now do the counts describe the new scene alone.
+    loop.RunFrame(1.0 / 60);
     const int now = sm.ActiveSceneIndex();
     const Counts c = Measure(scene);
     if (load >= 50 && !firstAfter50.count(now)) firstAfter50[now] = c;

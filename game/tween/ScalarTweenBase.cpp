@@ -53,7 +53,7 @@ void ScalarTweenBase::OnOutComplete() {
 }
 
 void ScalarTweenBase::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("startState", startState)("activeWhenIn", activeWhenIn)("destroyWhenOut", destroyWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("relative", relative)("multiplier", multiplier);
   f("ignoreTimeScale", ignoreTimeScale);

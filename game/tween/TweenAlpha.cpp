@@ -78,7 +78,7 @@ void TweenAlpha::OnOutComplete() {
 }
 
 void TweenAlpha::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("multiplier", multiplier)("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("triggerOutWhenInComplete", triggerOutWhenInComplete);
   f("destroyWhenOut", destroyWhenOut)("ignoreTimeScale", ignoreTimeScale);

@@ -55,7 +55,7 @@ void TweenColor::OnOutComplete() {
 }
 
 void TweenColor::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("triggerOutWhenInComplete", triggerOutWhenInComplete)("destroyWhenOut", destroyWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("ignoreTimeScale", ignoreTimeScale);

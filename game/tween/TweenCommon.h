@@ -103,19 +103,13 @@ inline void ReflectEase(Fields& f, const char* name, int32_t& ease) {
   }
 }
 
-// Whether a member refuses easing numbers that name no curve when it reads authored data.
-enum class EaseCheck { Checked, Unchecked };
-
-// The run every value tween's authored fields open with, in this order.
+// The run every value tween's authored fields open with, in this order. Easing numbers that
+// name no curve are refused.
 template <class T>
-void ReflectEnds(Fields& f, T& t, EaseCheck check) {
+void ReflectEnds(Fields& f, T& t) {
   f("valueIn", t.valueIn)("valueOut", t.valueOut)("timeIn", t.timeIn)("timeOut", t.timeOut);
-  if (check == EaseCheck::Checked) {
-    ReflectEase(f, "easeIn", t.easeIn);
-    ReflectEase(f, "easeOut", t.easeOut);
-  } else {
-    f("easeIn", t.easeIn)("easeOut", t.easeOut);
-  }
+  ReflectEase(f, "easeIn", t.easeIn);
+  ReflectEase(f, "easeOut", t.easeOut);
   f("delayIn", t.delayIn)("delayOut", t.delayOut);
 }
 

@@ -47,7 +47,7 @@ void TweenIntensity::OnOutComplete() {
 }
 
 void TweenIntensity::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("multiplier", multiplier)("startState", startState)("activeWhenIn", activeWhenIn);
   f("destroyWhenOut", destroyWhenOut)("disactiveWhenOut", disactiveWhenOut);
   f("ignoreTimeScale", ignoreTimeScale)("triggerOutWhenInComplete", triggerOutWhenInComplete);

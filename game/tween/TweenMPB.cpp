@@ -52,7 +52,7 @@ void TweenMPB::OnOutComplete() {
 
 void TweenMPB::Reflect(Fields& f) {
   f("valueType", valueType)("valueName", valueName);
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("startState", startState);
   f("activeWhenIn", activeWhenIn)("destroyWhenOut", destroyWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("ignoreTimeScale", ignoreTimeScale);

@@ -50,7 +50,7 @@ void TweenOutlineWidth::OnOutComplete() {
 }
 
 void TweenOutlineWidth::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("startState", startState)("enableWhenIn", enableWhenIn)("disableWhenOut", disableWhenOut);
   f("disactiveWhenOut", disactiveWhenOut)("triggerOutWhenInComplete", triggerOutWhenInComplete);
   ReflectEventsAndState(f, *this);

@@ -40,7 +40,7 @@ void TweenParticleEmission::OnOutComplete() {
 }
 
 void TweenParticleEmission::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Unchecked);
+  ReflectEnds(f, *this);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("ignoreTimeScale", ignoreTimeScale)("triggerOutWhenInComplete", triggerOutWhenInComplete);

@@ -66,7 +66,7 @@ void TweenPosition::OnOutComplete() {
 }
 
 void TweenPosition::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Checked);
+  ReflectEnds(f, *this);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("x", x)("y", y)("z", z)("relative", relative)("ignoreTimeScale", ignoreTimeScale);

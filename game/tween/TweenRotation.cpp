@@ -39,7 +39,7 @@ void TweenRotation::SetState(bool value) {
 }
 
 void TweenRotation::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Checked);
+  ReflectEnds(f, *this);
   f("startState", startState)("x", x)("y", y)("z", z)("relative", relative);
   f("ignoreTimeScale", ignoreTimeScale);
   ReflectEventsAndState(f, *this);

@@ -49,7 +49,7 @@ void TweenScale::OnOutComplete() {
 }
 
 void TweenScale::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Checked);
+  ReflectEnds(f, *this);
   f("startState", startState)("x", x)("y", y)("z", z)("relative", relative);
   f("activeWhenIn", activeWhenIn)("disactiveWhenOut", disactiveWhenOut);
   f("destroyWhenOut", destroyWhenOut)("ignoreTimeScale", ignoreTimeScale);

@@ -55,7 +55,7 @@ void TweenSize::OnOutComplete() {
 }
 
 void TweenSize::Reflect(Fields& f) {
-  ReflectEnds(f, *this, EaseCheck::Checked);
+  ReflectEnds(f, *this);
   f("startState", startState)("activeWhenIn", activeWhenIn);
   f("disactiveWhenOut", disactiveWhenOut)("destroyWhenOut", destroyWhenOut);
   f("x", x)("y", y)("relative", relative)("ignoreTimeScale", ignoreTimeScale);

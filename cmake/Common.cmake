@@ -10,6 +10,9 @@ if(RW_WERROR)
 endif()
 
 if(RW_SANITIZE)
+  # The sanitizers' instrumentation makes g++ 12 see uninitialised reads inside libstdc++
+  # (std::regex, std::function) that are not there.
+  list(APPEND RW_WARNINGS -Wno-maybe-uninitialized)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

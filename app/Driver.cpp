@@ -137,7 +137,6 @@ int Run(const Options& o) {
       throw std::runtime_error("--simulate-device " + o.simulateDevice +
                                ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
     }
-    if (Content::Exists("input.json")) Input::LoadSettingsFile(Content::Resolve("input.json").string());
     AudioDevice::SetMuted(o.mute);
 
     Scene scene;

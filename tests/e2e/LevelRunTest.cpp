@@ -26,8 +26,8 @@ std::string Script(const std::vector<std::string>& lines) {
   return path.string();
 }
 
-// A copy of the authored content whose build lists exactly the two graybox levels, so the
-// scene order these runs rely on holds whatever other levels the build gains.
+// A copy of the authored content whose build lists exactly the two fixture levels, so the scene
+// order these runs rely on holds whatever the real build list becomes.
 std::string TwoLevelContent() {
   static std::string dir;
   if (!dir.empty()) return dir;
@@ -37,13 +37,16 @@ std::string TwoLevelContent() {
   std::filesystem::copy(std::string(RW_SOURCE_DIR) + "/content", root,
                         std::filesystem::copy_options::recursive);
   std::ofstream(root / "build.json")
-      << R"({"scenes": ["scenes/level_01.json", "scenes/level_02.json"]})";
+      << R"({"scenes": ["scenes/fixtures/clear_run.json", "scenes/fixtures/water_run.json"]})";
   dir = root.string();
   return dir;
 }
 
-const std::string kClear = "scenes/level_01.json";
-const std::string kWater = "scenes/level_02.json";
+// Two short levels kept for these runs (the shipped levels change as they are tuned): the first
+// has a free path down the middle to the tape at z = 190 and three toys, the second floods the
+// left from z = 70 and its right lane runs dry to the tape.
+const std::string kClear = "scenes/fixtures/clear_run.json";
+const std::string kWater = "scenes/fixtures/water_run.json";
 
 GameRun Play(const std::string& scene, const std::vector<std::string>& script,
              const std::vector<std::string>& extra) {
@@ -129,7 +132,7 @@ TEST(LevelRun, WaterFailsWithTheRingReason) {
 }
 
 TEST(LevelRun, ClearRunWinsAndNextLoadsTheFollowingScene) {
-  // The tape is at z = 150: about 16.7 s at 9 units a second; the success page follows the
+  // The tape is at z = 190: about 21 s at 9 units a second; the success page follows the
   // victory sequence.
   auto r = Play(kClear, {kStart, R"({"t":30,"press":"nextBtn"})"},
                 {"--frames", "1900", "--content", TwoLevelContent()});

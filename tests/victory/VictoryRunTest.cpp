@@ -11,9 +11,9 @@ namespace {
 
 using nlohmann::json;
 
-// The first level with its ladder and start rung replaced; written beside the temp trace.
+// The clear fixture level with its ladder and start rung replaced; written beside the temp trace.
 std::string LevelWithLadder(int rungs, int level) {
-  std::ifstream in(Fixture("content/scenes/level_01.json"));
+  std::ifstream in(Fixture("content/scenes/fixtures/clear_run.json"));
   json scene = json::parse(in);
   static const char* kToys[] = {"templates/toys/ball.json", "templates/toys/bubble.json",
                                 "templates/toys/magic_cube.json", "templates/toys/spinner.json"};
@@ -48,7 +48,7 @@ TEST(VictoryRun, TheClearLevelPlaysSixteenStepsThenTheSuccessPageThenOneSlotPerR
     int level;
   };
   const Case cases[] = {
-      {"authored level 1", "0", 3, 0},
+      {"authored clear level", "scenes/fixtures/clear_run.json", 3, 0},
       {"ten rungs from rung 1", LevelWithLadder(10, 1), 10, 1},
   };
   for (const Case& c : cases) {
@@ -89,10 +89,10 @@ std::pair<int, int> PngSize(const std::filesystem::path& path) {
   return {be(16), be(20)};
 }
 
-// The first level with the toy starting just short of the tape, so a run reaches the victory
+// The clear fixture level with the toy starting just short of the tape, so a run reaches the victory
 // in a few seconds.
 std::string LevelNearTheTape() {
-  std::ifstream in(Fixture("content/scenes/level_01.json"));
+  std::ifstream in(Fixture("content/scenes/fixtures/clear_run.json"));
   json scene = json::parse(in);
   for (auto& o : scene["objects"])
     if (o.value("name", "") == "Player") o["position"] = {0, 0, 140};

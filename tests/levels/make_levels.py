@@ -157,6 +157,17 @@ def build(plan, base):
     return {"name": plan["name"], "objects": with_feedback(objs)}
 
 
+def gate_pop():
+    """A burst of sparkles where the toy breaks through a gate, left behind as it runs on."""
+    return {"name": "Gate Pop", "position": [0, 1.6, 0.6], "components": [
+        {"type": "ParticleSystem", "duration": 0.4, "looping": False, "playOnAwake": False,
+         "rateOverTime": 0, "bursts": [{"time": 0, "count": 36}], "startLifetime": [0.4, 0.8],
+         "startSpeed": [3.5, 7], "startSize": [0.22, 0.45], "startColor": "#FF7EB9",
+         "shape": "Sphere", "shapeRadius": 0.9, "gravityModifier": 0.8, "simulationSpace": "World",
+         "colorOverLifetime": [{"time": 0, "color": "#FF7EB9"}, {"time": 0.5, "color": "#B98BFF"},
+                               {"time": 1, "color": "#B98BFF00"}]}]}
+
+
 def with_feedback(objs):
     """The money counter, the music and the feedback objects, and the player's gate relay."""
     objs = [o for o in objs if o["name"] not in ("Music", "Feedback")]
@@ -166,8 +177,12 @@ def with_feedback(objs):
             comps.append({"type": "ColliderTriggerEventReceiver", "layerMask": ["Door"],
                           "onTriggerEnter": [
                               {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},
-                              {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"}]})
+                              {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"},
+                              {"target": "Player/Gate Pop", "component": "ParticleSystem",
+                               "method": "Play"}]})
             o["components"] = comps
+            o["children"] = [c for c in o.get("children", []) if c["name"] != "Gate Pop"]
+            o["children"].append(gate_pop())
         if o["name"] == "GameManager":
             o["components"] = [c for c in o["components"] if c["type"] != "ToyPriceCounter"]
             o["components"].append({"type": "ToyPriceCounter", "player": {"ref": "Player"},
@@ -190,25 +205,29 @@ EDGE, NARROW = 3.75, 0.85  # gates clear of the middle of the track, leaving it 
 # Each plan: ladder, gates (x, z, kind[, options]), water stretches (x0, x1, z0, z1), the tape's z,
 # and the winning route: the lane taken through each row of gates, in order.
 PLANS = {
-    # The first level: a clear path down the middle, gains on both sides, one small trap and a
+    # The first level: a clear path down the middle, gains on both sides, small traps and a
     # pond at the edge. Running straight on wins too; the gates are there to grow the toy.
     "level_01.json": {
-        "name": "Level 1", "tape": 190,
-        "toys": [("ball", 25), ("duck", 60), ("car", 150)],
+        "name": "Level 1", "tape": 270,
+        "toys": [("ball", 25), ("duck", 60), ("car", 150), ("teddy", 320)],
         "gates": [
             (-EDGE, 30, money(10), {"width": NARROW}), (EDGE, 30, money(20), {"width": NARROW}),
             (-EDGE, 60, mult(2), {"width": NARROW}), (EDGE, 60, money(-10), {"width": NARROW}),
             (-EDGE, 95, money(30), {"width": NARROW}), (EDGE, 95, speed(0.3), {"width": NARROW}),
             (-EDGE, 125, money(-20), {"width": NARROW}), (EDGE, 125, mult(2), {"width": NARROW}),
             (-EDGE, 155, money(20), {"width": NARROW}), (EDGE, 155, size(0.2), {"width": NARROW}),
+            (-EDGE, 195, money(-20), {"width": NARROW}), (EDGE, 195, money(40), {"width": NARROW}),
+            (-EDGE, 225, mult(2), {"width": NARROW}), (EDGE, 225, money(30), {"width": NARROW}),
+            (-EDGE, 250, money(50), {"width": NARROW}), (EDGE, 250, money(-30), {"width": NARROW}),
         ],
         "water": [(-6.5, -1.4, 168, 180)],
-        "route": [EDGE, -EDGE, -EDGE, EDGE, EDGE],
+        "route": [EDGE, -EDGE, -EDGE, EDGE, EDGE, EDGE, -EDGE, -EDGE],
     },
     # The first water: the left side floods, the right lane runs dry all the way.
     "level_02.json": {
-        "name": "Level 2", "tape": 240,
-        "toys": [("ball", 25), ("bubble", 60), ("spinner", 120), ("duck", 240), ("magic_cube", 480)],
+        "name": "Level 2", "tape": 350,
+        "toys": [("ball", 25), ("bubble", 60), ("spinner", 120), ("duck", 240), ("magic_cube", 480),
+                 ("car", 1000)],
         "gates": [
             (L, 30, money(-10)), (R, 30, money(40)),
             (L, 55, mult(2)), (R, 55, money(30)),
@@ -216,13 +235,16 @@ PLANS = {
             (L, 130, speed(-0.3)), (R, 130, speed(0.3)),
             (L, 160, money(-50)), (R, 160, mult(2)),
             (L, 200, mult(-2)), (R, 200, money(120)),
+            (L, 235, money(80)), (R, 235, money(-60)),
+            (L, 285, mult(2)), (R, 285, money(-100)),
+            (L, 320, money(-100)), (R, 320, money(150)),
         ],
-        "water": [(-6.5, 1.5, 70, 88), (-6.5, -0.5, 175, 190)],
-        "route": [R, L, R, R, R, R],
+        "water": [(-6.5, 1.5, 70, 88), (-6.5, -0.5, 175, 190), (-0.5, 6.5, 250, 268)],
+        "route": [R, L, R, R, R, R, L, L, R],
     },
     # Gates start to move and pulse; the water changes sides.
     "level_03.json": {
-        "name": "Level 3", "tape": 275,
+        "name": "Level 3", "tape": 300,
         "toys": [("duck", 30), ("car", 80), ("teddy", 200), ("robot", 450), ("rocket", 900)],
         "gates": [
             (L, 30, money(50)), (R, 30, money(-20)),
@@ -232,9 +254,10 @@ PLANS = {
             (L, 165, money(60), {"width": SIDE, "move": ML}), (R, 165, mult(-2)),
             (L, 195, size(0.3)), (R, 195, speed(0.3)),
             (L, 240, mult(-3)), (R, 240, mult(2)),
+            (L, 270, money(-150)), (R, 270, money(200)),
         ],
         "water": [(0, 6.5, 105, 122), (-6.5, 0, 210, 226)],
-        "route": [L, R, R, L, L, R, R],
+        "route": [L, R, R, L, L, R, R, R],
     },
     # Speed and size gates, the first random gates and a big multiplier.
     "level_04.json": {

@@ -68,7 +68,8 @@ TEST(LevelScripts, TheBuildHasSixLevelsAndOneUsesTheSixteenSlotGrid) {
     for (auto& o : scene["objects"])
       for (auto& c : o.value("components", json::array()))
         if (c["type"] == "LevelController") rungs = c["toys"].size();
-    EXPECT_GE(rungs, 3u);
+    // At least four toys; the longest ladder fills part of the sixteen-slot grid.
+    EXPECT_GE(rungs, 4u);
     EXPECT_LE(rungs, 16u);
     longest = std::max(longest, rungs);
   }
@@ -86,9 +87,8 @@ TEST(LevelScripts, EveryLevelIsWonByItsScriptWithHapticsOnGatesEvolutionsAndTheW
     const json& end = r.trace.back();
     EXPECT_EQ(end["state"], "won") << end.dump();
     EXPECT_TRUE(r.Events("level_failed").empty());
-    // A level asks for steering over its whole length: about 20 to 45 seconds (the first two a
-    // little less) of running.
-    EXPECT_GT(end["t"].get<double>(), 18.0);
+    // A level asks for steering over its whole length: about 25 to 45 seconds of running.
+    EXPECT_GT(end["t"].get<double>(), 25.0);
     EXPECT_LT(end["t"].get<double>(), 46.0);
 
     // Every gate passed is felt, and so is every evolution and the win.

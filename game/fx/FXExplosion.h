@@ -7,7 +7,7 @@
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/physics/LayerMask.h"
-#include "game/fx/LayerMaskField.h"
+#include "engine/physics/LayerMaskField.h"
 
 namespace rw::game {
 

@@ -9,7 +9,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/SceneEvent.h"
 #include "engine/physics/LayerMask.h"
-#include "game/fx/LayerMaskField.h"
+#include "engine/physics/LayerMaskField.h"
 
 namespace rw::game {
 

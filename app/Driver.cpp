@@ -159,6 +159,7 @@ int Run(const Options& o) {
     } else if (render && !o.screenshot.empty()) {
       std::string error;
       if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
+      render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
     }
     bool screenshotDone = o.screenshot.empty();
     if (render && !o.screenshot.empty()) {

@@ -235,6 +235,11 @@ void RenderSystem::Draw() {
     }
     return;
   }
+  if (drawOnlyCaptured_ && screenshotPath_.empty() && !present_) {
+    const ViewportRect vp = window_->Viewport();
+    Camera::SetPixelSize(vp.width, vp.height);
+    return;
+  }
   DrawFrame();
   if (!screenshotPath_.empty()) {
     std::string path = std::move(screenshotPath_);

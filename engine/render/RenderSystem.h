@@ -53,6 +53,9 @@ class RenderSystem : public EngineSystem {
 
   // Swap buffers at the end of Draw (on for a visible window).
   void SetPresent(bool present) { present_ = present; }
+  // Draw only the frames a screenshot asks for (for runs no one watches). Skipped frames still
+  // step the particles and keep the picture size, so what is captured is the same.
+  void SetDrawOnlyCaptured(bool on) { drawOnlyCaptured_ = on; }
 
   const FrameStats& Stats() const { return renderer_.Stats(); }
   FrameRenderer& Renderer() { return renderer_; }
@@ -75,6 +78,7 @@ class RenderSystem : public EngineSystem {
   RenderQueue queue_;
   std::string screenshotPath_;
   bool present_ = false;
+  bool drawOnlyCaptured_ = false;
   struct Overlay {
     int id;
     std::function<void(Batch2D&, int, int)> draw;

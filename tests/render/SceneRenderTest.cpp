@@ -8,6 +8,7 @@
 #include "engine/app/EngineLoop.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
 #include "engine/render/MeshRenderer.h"
@@ -155,6 +156,33 @@ TEST_F(SceneRender, ParticlesChangeThePictureOverTime) {
   RunUntil(2.8);
   Image after2 = Shot("render_fixture_particles_after2.png");
   EXPECT_EQ(Changed(after, after2), 0) << "nothing moves once the burst is over";
+}
+
+TEST_F(SceneRender, AfterUndrawnFramesTheCapturedOneShowsWhatADrawnRunShows) {
+  // Headless screenshot runs draw only the captured frame, so no frame may leave anything
+  // behind for the next one to show. Two runs of the same scene from the same seed.
+  auto run = [&](bool onlyCaptured) {
+    render->UseWindow(nullptr);
+    loop.reset();
+    scene.Clear();
+    Time::Reset();
+    SceneManager::Get().Reset();
+    Random::Seed(5);
+    loop = std::make_unique<EngineLoop>(scene, true);
+    render = loop->FindSystem<RenderSystem>();
+    render->UseWindow(test::SharedWindow());
+    render->SetDrawOnlyCaptured(onlyCaptured);
+    loop->LoadInitialScene("scenes/fixtures/render.json", 0);
+    RunUntil(0.4);
+    return Shot(onlyCaptured ? "render_fixture_only_captured.png" : "render_fixture_drawn.png");
+  };
+  const Image drawn = run(false);
+  const Image undrawn = run(true);
+  EXPECT_GT(Changed(drawn, Image{drawn.width, drawn.height,
+                                 std::vector<uint8_t>(drawn.pixels.size(), 0)}),
+            1000)
+      << "the picture is not blank";
+  EXPECT_EQ(Changed(drawn, undrawn), 0);
 }
 
 TEST_F(SceneRender, OutlineShowsAroundTheOutlinedObjectOnly) {

@@ -158,7 +158,8 @@ def build(plan, base):
 
 
 def gate_pop():
-    """A burst of sparkles where the toy breaks through a gate, left behind as it runs on."""
+    """A burst of sparkles where the toy breaks through a gate, left behind as it runs on; the
+    player's GatePop plays it in the colour of the gate's panel."""
     return {"name": "Gate Pop", "position": [0, 1.6, 0.6], "components": [
         {"type": "ParticleSystem", "duration": 0.4, "looping": False, "playOnAwake": False,
          "rateOverTime": 0, "bursts": [{"time": 0, "count": 36}], "startLifetime": [0.4, 0.8],
@@ -177,9 +178,9 @@ def with_feedback(objs):
             comps.append({"type": "ColliderTriggerEventReceiver", "layerMask": ["Door"],
                           "onTriggerEnter": [
                               {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},
-                              {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"},
-                              {"target": "Player/Gate Pop", "component": "ParticleSystem",
-                               "method": "Play"}]})
+                              {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"}]})
+            comps = [c for c in comps if c["type"] != "GatePop"]
+            comps.append({"type": "GatePop", "particle": {"ref": "Player/Gate Pop"}})
             o["components"] = comps
             o["children"] = [c for c in o.get("children", []) if c["name"] != "Gate Pop"]
             o["children"].append(gate_pop())

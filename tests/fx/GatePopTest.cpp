@@ -29,8 +29,12 @@ TEST(GatePop, AGatePassedPopsInItsPanelColourAndOtherContactsDoNot) {
   };
   const Case cases[] = {
       {"gain gate", "Door", glm::vec4(0.2f, 0.9f, 0.4f, 0.5f), {}, true, {0.2f, 0.9f, 0.4f}},
-      {"override wins over the material", "Door", glm::vec4(0.2f, 0.9f, 0.4f, 0.5f),
-       glm::vec4(1.0f, 0.2f, 0.2f, 0.5f), true, {1.0f, 0.2f, 0.2f}},
+      {"override wins over the material",
+       "Door",
+       glm::vec4(0.2f, 0.9f, 0.4f, 0.5f),
+       glm::vec4(1.0f, 0.2f, 0.2f, 0.5f),
+       true,
+       {1.0f, 0.2f, 0.2f}},
       {"no panel keeps the authored colour", "Door", {}, {}, true, glm::vec3(authored)},
       {"not a gate", "Water", glm::vec4(0.2f, 0.9f, 0.4f, 0.5f), {}, false, glm::vec3(authored)},
   };

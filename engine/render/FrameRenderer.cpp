@@ -39,6 +39,38 @@ std::unique_ptr<Texture> MakeSoftDot() {
   return std::make_unique<Texture>(std::move(img));
 }
 
+// The six planes of a view-projection's clip volume, facing inwards.
+struct Frustum {
+  glm::vec4 planes[6];
+  explicit Frustum(const glm::mat4& m) {
+    auto row = [&](int i) { return glm::vec4(m[0][i], m[1][i], m[2][i], m[3][i]); };
+    const glm::vec4 r0 = row(0), r1 = row(1), r2 = row(2), r3 = row(3);
+    const glm::vec4 raw[6] = {r3 + r0, r3 - r0, r3 + r1, r3 - r1, r3 + r2, r3 - r2};
+    for (int k = 0; k < 6; ++k) {
+      const float len = glm::length(glm::vec3(raw[k]));
+      planes[k] = len > 0.0f ? raw[k] / len : raw[k];
+    }
+  }
+  // False only when the sphere lies wholly outside one of the planes.
+  bool Touches(const glm::vec3& c, float r) const {
+    for (const glm::vec4& p : planes)
+      if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+    return true;
+  }
+};
+
+// A sphere around a mesh's bounds, in the world.
+void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius) {
+  const Bounds& b = d.mesh->GetBounds();
+  centre = glm::vec3(d.model * glm::vec4(b.Center(), 1.0f));
+  const float scale =
+      std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+                glm::length(glm::vec3(d.model[2]))});
+  radius = 0.5f * glm::length(b.Size()) * scale;
+}
+
+constexpr uint8_t kInView = 1, kInShadow = 2;
+
 bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
   return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
          a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows;
@@ -223,33 +255,65 @@ float FrameRenderer::DepthOf(const RenderQueue& q, const glm::vec3& world) const
   return glm::dot(world - q.camera.position, q.camera.forward);
 }
 
+glm::mat4 FrameRenderer::LightViewProj(const RenderQueue& q) {
+  glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
+                                                         : glm::vec3(0, -1, 0);
+  // The shadowed area follows the camera: a box around the point it looks at.
+  const float radius = 18.0f;
+  glm::vec3 focus = q.camera.position + q.camera.forward * radius * 0.8f;
+  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+  glm::mat4 view = glm::lookAt(focus - dir * 60.0f, focus, up);
+  glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f);
+  return proj * view;
+}
+
 void FrameRenderer::BuildInstances(const RenderQueue& q) {
   size_t n = q.meshes.size();
-  instances_.resize(n);
+  instances_.resize(2 * n);
   instanceOf_.resize(n);
+  shadowInstanceOf_.resize(n);
+  passesOf_.assign(n, 0);
+  sorted_.clear();
   opaqueOrder_.clear();
+  shadowOrder_.clear();
   transparent_.clear();
+  // What lies wholly outside the camera's view is not drawn, and what lies wholly outside the
+  // shadowed box casts no shadow: the same volumes the GPU would clip to.
+  lightViewProj_ = LightViewProj(q);
+  const Frustum view(q.camera.viewProjection);
+  const Frustum light(lightViewProj_);
+  const bool shadowMap = settings_.shadows == ShadowMode::Map && q.light.shadows;
   for (size_t i = 0; i < n; ++i) {
     const MeshDraw& d = q.meshes[i];
     if (!d.mesh) continue;
+    glm::vec3 centre;
+    float radius;
+    WorldSphere(d, centre, radius);
+    const bool seen = view.Touches(centre, radius);
+    if (!seen) ++stats_.culled;
     if (MaterialOf(d).Transparent()) {
-      glm::vec3 centre = glm::vec3(d.model * glm::vec4(d.mesh->GetBounds().Center(), 1.0f));
-      transparent_.push_back({DepthOf(q, centre), true, int(i)});
-    } else {
-      opaqueOrder_.push_back(int(i));
+      if (seen) transparent_.push_back({DepthOf(q, centre), true, int(i), radius});
+      continue;
     }
+    const bool casts = shadowMap && d.castShadows && light.Touches(centre, radius);
+    if (!seen && !casts) continue;
+    passesOf_[i] = uint8_t((seen ? kInView : 0) | (casts ? kInShadow : 0));
+    sorted_.push_back(int(i));
   }
   // Within a batch, near instances first: the depth test then skips shading hidden pixels.
   depthOf_.resize(n);
-  for (int i : opaqueOrder_)
-    depthOf_[size_t(i)] = DepthOf(q, glm::vec3(q.meshes[size_t(i)].model[3]));
-  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
+  for (int i : sorted_) depthOf_[size_t(i)] = DepthOf(q, glm::vec3(q.meshes[size_t(i)].model[3]));
+  std::sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
     const MeshDraw& da = q.meshes[size_t(a)];
     const MeshDraw& db = q.meshes[size_t(b)];
     if (BatchLess(da, db)) return true;
     if (BatchLess(db, da)) return false;
     return depthOf_[size_t(a)] < depthOf_[size_t(b)];
   });
+  for (int i : sorted_) {
+    if (passesOf_[size_t(i)] & kInView) opaqueOrder_.push_back(i);
+    if (passesOf_[size_t(i)] & kInShadow) shadowOrder_.push_back(i);
+  }
   size_t slot = 0;
   auto fill = [&](size_t i) {
     const MeshDraw& d = q.meshes[i];
@@ -269,11 +333,13 @@ void FrameRenderer::BuildInstances(const RenderQueue& q) {
     inst.color.a *= number(ShaderProperty::Alpha(), 1.0f);
     inst.emission = color(ShaderProperty::EmissionColor(), glm::vec4(0.0f));
     inst.emission.a = number(ShaderProperty::ShadeSoftness(), 0.25f);
-    instanceOf_[i] = int(slot++);
+    return int(slot++);
   };
-  for (int i : opaqueOrder_) fill(size_t(i));
-  for (const Transparent& t : transparent_) fill(size_t(t.index));
+  // The picture's instances, then the shadow pass's own run (so each pass batches unbroken).
+  for (int i : opaqueOrder_) instanceOf_[size_t(i)] = fill(size_t(i));
+  for (const Transparent& t : transparent_) instanceOf_[size_t(t.index)] = fill(size_t(t.index));
   stats_.instances = int(slot);
+  for (int i : shadowOrder_) shadowInstanceOf_[size_t(i)] = fill(size_t(i));
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(1, slot) * sizeof(Instance)), nullptr,
                GL_STREAM_DRAW);
@@ -445,8 +511,15 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   for (const LineDraw& ld : q.lines) AddLine(q, ld);
 
   // Far to near; consecutive dynamic runs with the same look are merged into one draw.
+  // Far to near. Ties are broken the same way every frame, whatever else is in view: a shell
+  // around something at the same centre (a bubble's film round its core) is drawn after it.
   std::sort(transparent_.begin(), transparent_.end(),
-            [](const Transparent& a, const Transparent& b) { return a.depth > b.depth; });
+            [](const Transparent& a, const Transparent& b) {
+              if (a.depth != b.depth) return a.depth > b.depth;
+              if (a.radius != b.radius) return a.radius < b.radius;
+              if (a.isMesh != b.isMesh) return a.isMesh;
+              return a.index < b.index;
+            });
   dynSorted_.clear();
   dynRuns_.clear();
   size_t out = 0;
@@ -480,15 +553,7 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
 
 void FrameRenderer::ShadowPass(const RenderQueue& q) {
   EnsureShadowMap(settings_.shadowMapSize);
-  glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
-                                                         : glm::vec3(0, -1, 0);
-  // The shadowed area follows the camera: a box around the point it looks at.
-  const float radius = 18.0f;
-  glm::vec3 focus = q.camera.position + q.camera.forward * radius * 0.8f;
-  glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
-  glm::mat4 view = glm::lookAt(focus - dir * 60.0f, focus, up);
-  glm::mat4 proj = glm::ortho(-radius, radius, -radius, radius, 1.0f, 120.0f);
-  lightViewProj_ = proj * view;
+  // lightViewProj_ was set with this frame's instances.
 
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glViewport(0, 0, shadowSize_, shadowSize_);
@@ -501,7 +566,7 @@ void FrameRenderer::ShadowPass(const RenderQueue& q) {
   glPolygonOffset(2.0f, 4.0f);
   if (depthShader_.Use()) {
     depthShader_.Set("uLightViewProj", lightViewProj_);
-    DrawMeshDraws(q, opaqueOrder_.data(), opaqueOrder_.size(), true);
+    DrawMeshDraws(q, shadowOrder_.data(), shadowOrder_.size(), true);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowMapActive_ = true;
@@ -510,15 +575,16 @@ void FrameRenderer::ShadowPass(const RenderQueue& q) {
 void FrameRenderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t count,
                                   bool depthOnly) {
   // Equal neighbours (same mesh, material and flags) go out as one instanced draw.
+  const std::vector<int>& instanceOf = depthOnly ? shadowInstanceOf_ : instanceOf_;
   size_t i = 0;
   while (i < count) {
     const MeshDraw& d = q.meshes[size_t(order[i])];
     size_t j = i + 1;
     while (j < count && SameBatch(d, q.meshes[size_t(order[j])]) &&
-           instanceOf_[size_t(order[j])] == instanceOf_[size_t(order[j - 1])] + 1)
+           instanceOf[size_t(order[j])] == instanceOf[size_t(order[j - 1])] + 1)
       ++j;
     size_t run = j - i;
-    int first = instanceOf_[size_t(order[i])];
+    int first = instanceOf[size_t(order[i])];
     i = j;
     if (depthOnly && !d.castShadows) continue;
     Mesh::SubMesh sub = d.mesh->GetSubMesh(d.subMesh);
@@ -755,7 +821,7 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
 
   BuildInstances(q);
   BuildDynamic(q);
-  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !opaqueOrder_.empty())
+  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !shadowOrder_.empty())
     ShadowPass(q);
 
   bool offscreen = settings_.msaaSamples > 0 || settings_.postProcessing;

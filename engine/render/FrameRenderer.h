@@ -21,6 +21,8 @@ struct FrameStats {
   int drawCalls = 0;
   int instances = 0;
   int transparent = 0;
+  // Meshes left out of the picture because their bounds are outside the camera's view.
+  int culled = 0;
 };
 
 class FrameRenderer {
@@ -71,11 +73,14 @@ class FrameRenderer {
     float depth;
     bool isMesh;
     int index;
+    float radius = 0.0f;  // of a mesh's bounds: of two at the same depth the larger goes last
   };
 
   void EnsureGL();
   void EnsureTargets(int width, int height);
   void EnsureShadowMap(int size);
+  // The shadow map's view-projection for this frame (a box that follows the camera).
+  static glm::mat4 LightViewProj(const RenderQueue& q);
   void BuildInstances(const RenderQueue& q);
   void BuildDynamic(const RenderQueue& q);
   void ShadowPass(const RenderQueue& q);
@@ -105,9 +110,13 @@ class FrameRenderer {
   std::unique_ptr<Texture> softDot_;
 
   // Frame scratch, reused so steady frames do not allocate.
-  std::vector<int> opaqueOrder_;
+  std::vector<int> sorted_;       // every opaque mesh draw, in batch order
+  std::vector<int> opaqueOrder_;  // the ones in the camera's view
+  std::vector<int> shadowOrder_;  // the shadow casters inside the shadowed box
   std::vector<Instance> instances_;
-  std::vector<int> instanceOf_;  // mesh draw index -> instance slot
+  std::vector<int> instanceOf_;        // mesh draw index -> instance slot
+  std::vector<int> shadowInstanceOf_;  // mesh draw index -> instance slot of the shadow pass
+  std::vector<uint8_t> passesOf_;      // mesh draw index -> kInView | kInShadow
   std::vector<float> depthOf_;
   std::vector<Transparent> transparent_;
   std::vector<DynVertex> dynStaging_;

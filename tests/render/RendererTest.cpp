@@ -127,6 +127,27 @@ TEST_F(RendererFeatures, OverridesTintOneRendererAndLeaveTheSharedMaterial) {
   EXPECT_EQ(renderer.Stats().instances, 3);
 }
 
+TEST_F(RendererFeatures, WhatIsOutOfViewIsNotDrawnYetStillCastsItsShadowIntoView) {
+  // Low light from the left: a tall pillar left of the picture throws its shadow across the
+  // ground in view. A box behind the camera is out of both.
+  s.queue.light.direction = glm::normalize(glm::vec3(1.0f, -0.6f, 0.0f));
+  const glm::ivec2 ground = s.Project({0.0f, 0.0f, 2.0f});  // between the box and the ball
+  const Image lit = s.Draw(renderer);
+  EXPECT_EQ(renderer.Stats().culled, 0);
+
+  glm::mat4 pillar = glm::translate(glm::mat4(1.0f), glm::vec3(-9.0f, 3.0f, 2.0f));
+  pillar = glm::scale(pillar, glm::vec3(1.0f, 6.0f, 1.0f));
+  s.queue.meshes.push_back({s.box.get(), 0, &s.red, nullptr, pillar});
+  s.queue.meshes.push_back({s.box.get(), 0, &s.blue, nullptr,
+                            glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 4.0f, -12.0f))});
+  const Image shaded = s.Draw(renderer);
+  EXPECT_EQ(renderer.Stats().culled, 2);
+  EXPECT_EQ(renderer.Stats().instances, 3) << "only the ground, the box and the ball are drawn";
+  const glm::vec3 before = test::MeanColor(lit, ground.x, ground.y);
+  const glm::vec3 after = test::MeanColor(shaded, ground.x, ground.y);
+  EXPECT_LT(after.g, before.g - 0.08f) << "the pillar's shadow falls on the ground in view";
+}
+
 TEST_F(RendererFeatures, TransparentSurfacesBlendOverWhatIsBehind) {
   Material glass("glass");
   glass.SetColor({1, 1, 1, 0.5f});

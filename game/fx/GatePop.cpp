@@ -45,6 +45,8 @@ void GatePop::OnTriggerEnter(Collider& other) {
                                      {1.0f, {light.r, light.g, light.b, 0.0f}}}};
     p->ApplySettings();
   }
+  // A gate right after another bursts anew; the sparkles of the first live on.
+  if (p->IsPlaying()) p->Stop();
   p->Play();
 }
 

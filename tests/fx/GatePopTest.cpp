@@ -72,6 +72,13 @@ TEST(GatePop, AGatePassedPopsInItsPanelColourAndOtherContactsDoNot) {
     EXPECT_EQ(sparks->IsPlaying(), c.pops);
     EXPECT_EQ(sparks->ParticleCount() > 0, c.pops);
     test::ExpectVec({sparks->startColor.r, sparks->startColor.g, sparks->startColor.b}, c.colour);
+    if (c.pops) {
+      // A second gate at once bursts again while the first burst's sparkles live on.
+      const int first = sparks->ParticleCount();
+      pop->OnTriggerEnter(*box);
+      s.Frames(1);
+      EXPECT_EQ(sparks->ParticleCount(), 2 * first);
+    }
     if (c.pops && c.material) {
       // Opaque at birth, lighter and gone at the end of a spark's life.
       EXPECT_FLOAT_EQ(sparks->colorOverLifetime.Evaluate(0.0f).a, 1.0f);

@@ -279,10 +279,10 @@ void FrameRenderer::BuildInstances(const RenderQueue& q) {
   transparent_.clear();
   // What lies wholly outside the camera's view is not drawn, and what lies wholly outside the
   // shadowed box casts no shadow: the same volumes the GPU would clip to.
-  lightViewProj_ = LightViewProj(q);
+  const bool shadowMap = settings_.shadows == ShadowMode::Map && q.light.shadows;
+  if (shadowMap) lightViewProj_ = LightViewProj(q);
   const Frustum view(q.camera.viewProjection);
   const Frustum light(lightViewProj_);
-  const bool shadowMap = settings_.shadows == ShadowMode::Map && q.light.shadows;
   for (size_t i = 0; i < n; ++i) {
     const MeshDraw& d = q.meshes[i];
     if (!d.mesh) continue;

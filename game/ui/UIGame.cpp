@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "game/gameplay/CameraManager.h"
+#include "game/services/CameraManager.h"
 #include "game/ui/UIButton.h"
 
 namespace rw::game {

@@ -244,6 +244,9 @@ int Run(const Options& o) {
     nlohmann::json end = {{"frames", frames}};
     if (RunHooks::endFields) RunHooks::endFields(end);
     Trace::Emit("end", end);
+  } catch (const ContentErrors& all) {
+    for (const auto& e : all.All()) std::cerr << "rungway: " << e.what() << "\n";
+    exitCode = 2;
   } catch (const ContentError& e) {
     std::cerr << "rungway: " << e.what() << "\n";
     exitCode = 2;

@@ -6,6 +6,18 @@
 #include <CLI/CLI.hpp>
 
 namespace rw::app {
+namespace {
+
+void AddAuthoringOptions(CLI::App& cli, Options& o) {
+  cli.add_flag("--check", o.check,
+               "Load every scene, template, data asset, material and text table of the content "
+               "folder without running a frame; list every fault (exit 2 when there is any)");
+  cli.add_option("--describe", o.describeType,
+                 "Print every component's fields, defaults and methods, or TYPE's only")
+      ->expected(0, 1);
+}
+
+}  // namespace
 
 std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   CLI::App cli{"Rungway: steer your toy down the track, grow its value, reach the tape."};
@@ -29,6 +41,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--mute", o.mute, "No sound");
   cli.add_flag("--verbose", o.verbose, "Log more to stderr");
   cli.add_option("--simulate-device", o.simulateDevice, "Development mode: simulate a device's safe area");
+  AddAuthoringOptions(cli, o);
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -40,6 +53,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::cerr << "rungway: " << msg << " (see --help)\n";
     return 2;
   }
+  o.describe = cli.count("--describe") > 0;
   return std::nullopt;
 }
 

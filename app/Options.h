@@ -26,6 +26,11 @@ struct Options {
   bool mute = false;
   bool verbose = false;
   std::string simulateDevice;
+
+  // Authoring tools: they read the content or the code's tables and exit without a frame.
+  bool check = false;     // --check
+  bool describe = false;  // --describe [TYPE]
+  std::string describeType;
 };
 
 // Parses argv. Returns an exit code to stop with (0 after --help/--version, 2 for a bad

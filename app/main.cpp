@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 
+#include "app/Authoring.h"
 #include "app/Driver.h"
 #include "app/Options.h"
 #include "engine/content/Content.h"
@@ -46,5 +47,7 @@ int main(int argc, char** argv) {
     if (std::filesystem::is_directory(p, ec)) roots.push_back(p);
   }
   rw::Content::SetRoots(roots);
+  if (options.describe) return rw::app::RunDescribe(options.describeType);
+  if (options.check) return rw::app::RunCheck();
   return rw::app::Run(options);
 }

@@ -13,6 +13,8 @@ struct ContentState {
   std::map<std::string, std::shared_ptr<const Template>, std::less<>> templates;
   std::set<void (*)()> clears;
   std::vector<std::string> layers;
+  bool trackUse = false;
+  std::set<std::string> used;
 };
 ContentState& S() {
   static ContentState s;
@@ -41,7 +43,20 @@ void Content::SetRoots(std::vector<std::filesystem::path> roots) {
 void Content::AddRoot(std::filesystem::path root) { S().roots.push_back(std::move(root)); }
 const std::vector<std::filesystem::path>& Content::Roots() { return S().roots; }
 
+void Content::TrackUse(bool on) {
+  S().trackUse = on;
+  S().used.clear();
+}
+std::set<std::string> Content::UsedFiles() {
+  return S().used;
+}
+void Content::NoteUse(std::string_view relPath, const std::string& from) {
+  auto& s = S();
+  if (s.trackUse && !from.empty() && from != relPath) s.used.emplace(relPath);
+}
+
 std::filesystem::path Content::Resolve(std::string_view relPath, const std::string& from, const std::string& pointer) {
+  NoteUse(relPath, from);
   const std::string who = from.empty() ? std::string(relPath) : from;
   if (relPath.empty()) throw ContentError(who, pointer, "empty content path");
   const std::filesystem::path rel(relPath);
@@ -96,6 +111,7 @@ json Content::ParseText(const std::string& text, const std::string& label) {
 std::shared_ptr<const json> Content::LoadJson(std::string_view relPath, const std::string& from,
                                               const std::string& pointer) {
   auto& s = S();
+  NoteUse(relPath, from);
   if (auto it = s.parsed.find(relPath); it != s.parsed.end()) return it->second;
   json j = ParseText(ReadText(relPath, from, pointer), std::string(relPath));
   auto ptr = std::make_shared<const json>(std::move(j));
@@ -106,6 +122,7 @@ std::shared_ptr<const json> Content::LoadJson(std::string_view relPath, const st
 std::shared_ptr<const Template> Content::LoadTemplate(std::string_view relPath, const std::string& from,
                                                       const std::string& pointer) {
   auto& s = S();
+  NoteUse(relPath, from);
   if (auto it = s.templates.find(relPath); it != s.templates.end()) return it->second;
   auto j = LoadJson(relPath, from, pointer);
   if (!j->is_object()) throw ContentError(std::string(relPath), "", "a template must be one object");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -65,6 +66,7 @@ class Content {
   static std::shared_ptr<T> LoadData(std::string_view relPath, const std::string& from = {},
                                      const std::string& pointer = {}) {
     auto& cache = DataCache<T>();
+    NoteUse(relPath, from);
     auto it = cache.find(std::string(relPath));
     if (it != cache.end()) return it->second;
     auto j = LoadJson(relPath, from, pointer);
@@ -76,6 +78,12 @@ class Content {
   }
 
   static void ClearCache();
+
+  // While on, every file reached from another file (a template, a data asset, a clip named in a
+  // field) is noted, so a checker can name the files nothing uses.
+  static void TrackUse(bool on);
+  static std::set<std::string> UsedFiles();
+  static void NoteUse(std::string_view relPath, const std::string& from);
 
   // Layer names used by "layer": "Name" in object files; the physics module installs the table.
   static void SetLayerNames(std::vector<std::string> names);

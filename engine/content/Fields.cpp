@@ -27,8 +27,16 @@ void Fields::CheckUnknown(std::initializer_list<std::string_view> reserved) cons
     const std::string& key = it.key();
     const bool known = std::find(seen_.begin(), seen_.end(), key) != seen_.end() ||
                        std::find(reserved.begin(), reserved.end(), key) != reserved.end();
-    if (!known) ctx_->Fail(pointer_ + "/" + key, "unknown field");
+    if (known) continue;
+    const ContentError e(ctx_->file, pointer_ + "/" + key, "unknown field");
+    if (!ctx_->Keep(e)) throw e;
   }
+}
+
+void Fields::Fault(const std::string& field, const std::string& message) const {
+  if (!in_ || !ctx_) return;
+  const ContentError e(ctx_->file, pointer_ + "/" + field, message);
+  if (!ctx_->Keep(e)) throw e;
 }
 
 namespace fields_detail {
@@ -71,60 +79,81 @@ Component* FindByTypeName(SceneObject& obj, const std::string& type) {
 }
 }  // namespace
 
+namespace {
+void ResolveListener(const LoadContext& ctx, const std::string& p, const json& l, SceneEvent& ev) {
+  if (!l.is_object()) ctx.Fail(p, "expected a listener {\"target\", \"component\", \"method\"}");
+  for (auto it = l.begin(); it != l.end(); ++it) {
+    const std::string& k = it.key();
+    if (k != "target" && k != "component" && k != "method" && k != "arg")
+      ctx.Fail(p + "/" + k, "unknown field");
+    if (k != "arg" && !it->is_string())
+      ctx.Fail(p + "/" + k, "expected a string, got " + TypeOf(*it));
+  }
+  for (const char* need : {"target", "component", "method"}) {
+    if (!l.contains(need)) ctx.Fail(p, std::string("missing \"") + need + "\"");
+  }
+  SceneEvent::Authored a{l["target"].get<std::string>(), l["component"].get<std::string>(),
+                         l["method"].get<std::string>()};
+  const json arg = l.value("arg", json());
+  if (a.component != "SceneObject" && !ComponentRegistry::Has(a.component)) {
+    ctx.Fail(p + "/component", "unknown component type \"" + a.component + "\"");
+  }
+  ev.authored.push_back(a);
+  SceneEvent* evp = &ev;
+  const LoadContext* c = &ctx;
+  ctx.Defer([evp, c, p, a, arg] {
+    SceneObject* obj = ResolvePath(*c, p + "/target", a.target);
+    Ref<SceneObject> objRef(obj);
+    if (a.component == "SceneObject") {
+      if (a.method == "SetActive" || a.method == "Active") {
+        if (!arg.is_boolean()) c->Fail(p + "/arg", "SetActive needs a bool \"arg\"");
+        const bool on = arg.get<bool>();
+        evp->AddListener([objRef, on] {
+          if (auto* o = objRef.Get()) o->SetActive(on);
+        });
+        return;
+      }
+      if (a.method == "Destroy") {
+        if (!arg.is_null()) c->Fail(p + "/arg", "Destroy takes no \"arg\"");
+        evp->AddListener([objRef] {
+          if (auto* o = objRef.Get()) Destroy(o);
+        });
+        return;
+      }
+      c->Fail(p + "/method", "SceneObject has no method \"" + a.method + "\" (SetActive, Destroy)");
+    }
+    Component* comp = FindByTypeName(*obj, a.component);
+    if (!comp)
+      c->Fail(p + "/component", "dangling reference: \"" + a.target + "\" has no " + a.component);
+    Methods m;
+    comp->ReflectMethods(m);
+    const Methods::Entry* entry = m.FindEntry(a.method);
+    if (!entry) {
+      std::string all;
+      for (const auto& n : m.Names()) all += (all.empty() ? "" : ", ") + n;
+      c->Fail(p + "/method", a.component + " has no method \"" + a.method + "\"" +
+                                 (all.empty() ? std::string(" (it has none)") : " (" + all + ")"));
+    }
+    if (auto bad = Methods::CheckArg(*entry, arg)) c->Fail(p + (arg.is_null() ? "" : "/arg"), *bad);
+    Ref<Component> compRef(comp);
+    Methods::Fn call = entry->fn;
+    evp->AddListener([compRef, call, arg] {
+      if (compRef) call(arg);
+    });
+  });
+}
+}  // namespace
+
 void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json& j, SceneEvent& ev) {
   if (!j.is_array()) ctx.Fail(pointer, "expected an array of listeners, got " + TypeOf(j));
   ev.authored.clear();
   ev.RemoveAllListeners();  // authored listeners replace earlier ones (template overrides)
   for (size_t i = 0; i < j.size(); ++i) {
-    const std::string p = pointer + "/" + std::to_string(i);
-    const json& l = j[i];
-    if (!l.is_object()) ctx.Fail(p, "expected a listener {\"target\", \"component\", \"method\"}");
-    for (auto it = l.begin(); it != l.end(); ++it) {
-      const std::string& k = it.key();
-      if (k != "target" && k != "component" && k != "method" && k != "arg") ctx.Fail(p + "/" + k, "unknown field");
-      if (k != "arg" && !it->is_string()) ctx.Fail(p + "/" + k, "expected a string, got " + TypeOf(*it));
+    try {
+      ResolveListener(ctx, pointer + "/" + std::to_string(i), j[i], ev);
+    } catch (const ContentError& e) {
+      if (!ctx.Keep(e)) throw;
     }
-    for (const char* need : {"target", "component", "method"}) {
-      if (!l.contains(need)) ctx.Fail(p, std::string("missing \"") + need + "\"");
-    }
-    SceneEvent::Authored a{l["target"].get<std::string>(), l["component"].get<std::string>(),
-                           l["method"].get<std::string>()};
-    const json arg = l.value("arg", json());
-    ev.authored.push_back(a);
-    SceneEvent* evp = &ev;
-    const LoadContext* c = &ctx;
-    ctx.Defer([evp, c, p, a, arg] {
-      SceneObject* obj = ResolvePath(*c, p + "/target", a.target);
-      Ref<SceneObject> objRef(obj);
-      if (a.component == "SceneObject") {
-        if (a.method == "SetActive") {
-          if (!arg.is_boolean()) c->Fail(p + "/arg", "SetActive needs a bool \"arg\"");
-          const bool on = arg.get<bool>();
-          evp->AddListener([objRef, on] {
-            if (auto* o = objRef.Get()) o->SetActive(on);
-          });
-          return;
-        }
-        if (a.method == "Destroy") {
-          evp->AddListener([objRef] {
-            if (auto* o = objRef.Get()) Destroy(o);
-          });
-          return;
-        }
-        c->Fail(p + "/method", "SceneObject has no method \"" + a.method + "\" (SetActive, Destroy)");
-      }
-      Component* comp = FindByTypeName(*obj, a.component);
-      if (!comp) c->Fail(p + "/component", "dangling reference: \"" + a.target + "\" has no " + a.component);
-      Methods m;
-      comp->ReflectMethods(m);
-      const Methods::Fn* fn = m.Find(a.method);
-      if (!fn) c->Fail(p + "/method", a.component + " has no method \"" + a.method + "\"");
-      Ref<Component> compRef(comp);
-      Methods::Fn call = *fn;
-      evp->AddListener([compRef, call, arg] {
-        if (compRef) call(arg);
-      });
-    });
   }
 }
 

@@ -23,6 +23,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/content/ContentError.h"
+#include "engine/content/Faults.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/RectTransform.h"
@@ -50,9 +51,17 @@ struct LoadContext {
   std::function<SceneObject*(std::string_view path)> resolve;
   // Reference fix-ups run once every object of the file exists. Each may throw ContentError.
   std::vector<std::function<void()>>* fixups = nullptr;
+  // Where a load that goes on past its faults keeps them; null: the first fault ends the load.
+  Faults* faults = nullptr;
 
   [[noreturn]] void Fail(const std::string& pointer, const std::string& message) const {
     throw ContentError(file, pointer, message);
+  }
+  // Keeps a caught fault and lets the load go on; false when this load stops at its first.
+  bool Keep(const ContentError& e) const {
+    if (!faults) return false;
+    faults->Add(e);
+    return true;
   }
   void Defer(std::function<void()> fn) const;
 };
@@ -105,6 +114,17 @@ json WriteValue(const T& v) {
   return ValueIO<T>::Write(v);
 }
 
+// One authored field as the reference describes it.
+struct FieldInfo {
+  std::string name;
+  std::string type;  // how it is written in JSON
+  json fallback;     // the constructor default
+};
+
+// How a value of type T is written in JSON, for the component reference.
+template <class T>
+std::string JsonTypeName();
+
 class Fields {
  public:
   // Reading authored JSON into an object: only the fields present change.
@@ -112,6 +132,8 @@ class Fields {
       : in_(&j), pointer_(std::move(pointer)), ctx_(&ctx) {}
   // Writing an object's fields into JSON.
   explicit Fields(json& out) : out_(&out) {}
+  // Listing an object's fields with their types and defaults.
+  explicit Fields(std::vector<FieldInfo>& describe) : describe_(&describe) {}
 
   bool Reading() const { return in_ != nullptr; }
   bool Writing() const { return out_ != nullptr; }
@@ -123,21 +145,33 @@ class Fields {
     if (in_) {
       seen_.push_back(name);
       auto it = in_->find(name);
-      if (it != in_->end()) ReadValue(*it, value, pointer_ + "/" + name, *ctx_);
+      if (it != in_->end()) {
+        try {
+          ReadValue(*it, value, pointer_ + "/" + name, *ctx_);
+        } catch (const ContentError& e) {
+          if (!ctx_->Keep(e)) throw;
+        }
+      }
     } else if (out_) {
       (*out_)[name] = WriteValue(value);
+    } else if (describe_) {
+      describe_->push_back({name, JsonTypeName<T>(), WriteValue(value)});
     }
     return *this;
   }
 
   // A key of the JSON object that no field claimed is an error; reserved keys are allowed.
   void CheckUnknown(std::initializer_list<std::string_view> reserved = {}) const;
+  // A fault in what was read (a value out of order, a rule between fields), at `field` below
+  // this record's pointer.
+  void Fault(const std::string& field, const std::string& message) const;
 
  private:
   const json* in_ = nullptr;
   json* out_ = nullptr;
   std::string pointer_;
   const LoadContext* ctx_ = nullptr;
+  std::vector<FieldInfo>* describe_ = nullptr;
   std::vector<std::string_view> seen_;
 };
 
@@ -370,6 +404,82 @@ struct ValueIO<T, std::enable_if_t<fields_detail::JsonConvertible<T> && !fields_
     return j;
   }
 };
+
+struct TemplateRef;
+template <class T>
+struct DataRef;
+namespace fields_detail {
+template <class T>
+struct IsDataRef : std::false_type {};
+template <class T>
+struct IsDataRef<DataRef<T>> : std::true_type {
+  using Asset = T;
+};
+template <class T>
+concept HasTypeLabel = requires {
+  ValueIO<T>::JsonType();
+};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {
+  using Element = T;
+};
+}  // namespace fields_detail
+
+template <class T>
+std::string JsonTypeName() {
+  using namespace fields_detail;
+  if constexpr (std::is_same_v<T, bool>) {
+    return "bool";
+  } else if constexpr (std::is_integral_v<T>) {
+    return "int";
+  } else if constexpr (std::is_floating_point_v<T>) {
+    return "number";
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return "string";
+  } else if constexpr (std::is_same_v<T, glm::vec2>) {
+    return "[x, y]";
+  } else if constexpr (std::is_same_v<T, glm::vec3>) {
+    return "[x, y, z]";
+  } else if constexpr (std::is_same_v<T, glm::vec4>) {
+    return "[x, y, z, w]";
+  } else if constexpr (std::is_same_v<T, glm::quat>) {
+    return "[x, y, z] degrees";
+  } else if constexpr (std::is_same_v<T, Color>) {
+    return "colour [r, g, b, a] 0-1 or \"#RRGGBBAA\"";
+  } else if constexpr (std::is_same_v<T, Color32>) {
+    return "colour [r, g, b, a] 0-255 or \"#RRGGBBAA\"";
+  } else if constexpr (NamedEnum<T>) {
+    std::string all;
+    for (const char* n : EnumNames<T>::names) all += (all.empty() ? "" : " | ") + std::string(n);
+    return "enum " + all;
+  } else if constexpr (IsVector<T>::value) {
+    return "array of " + JsonTypeName<typename T::value_type>();
+  } else if constexpr (IsRef<T>::value) {
+    return "reference {\"ref\": path} to " + ValueIO<T>::TypeLabel();
+  } else if constexpr (std::is_same_v<T, SceneEvent>) {
+    return "event: array of listeners";
+  } else if constexpr (std::is_same_v<T, TemplateRef>) {
+    return "template path";
+  } else if constexpr (IsDataRef<T>::value) {
+    return "data asset path (" + Demangle(typeid(typename IsDataRef<T>::Asset).name()) + ")";
+  } else if constexpr (IsSharedPtr<T>::value) {
+    return "content path (" + Demangle(typeid(typename IsSharedPtr<T>::Element).name()) + ")";
+  } else if constexpr (HasTypeLabel<T>) {
+    return ValueIO<T>::JsonType();
+  } else if constexpr (Reflectable<T>) {
+    std::vector<FieldInfo> inner;
+    Fields f(inner);
+    T sample{};
+    sample.Reflect(f);
+    std::string all;
+    for (auto& i : inner) all += (all.empty() ? "" : ", ") + i.name + ": " + i.type;
+    return "{" + all + "}";
+  } else {
+    return Demangle(typeid(T).name());
+  }
+}
 
 }  // namespace rw
 

@@ -1,6 +1,8 @@
 // Object trees from JSON: staged creation, deferred references, then the lifecycle calls.
 #include "engine/content/SceneLoader.h"
 
+#include <algorithm>
+
 #include <deque>
 #include <filesystem>
 
@@ -19,14 +21,28 @@ struct Build {
   std::vector<std::function<void()>> fixups;
   std::vector<SceneObject*> created;
   std::vector<SceneObject*> roots;
+  Faults faults;
 
   explicit Build(Scene& s) : scene(s) {}
 
+  LoadContext& NewContext(const std::string& file) {
+    contexts.push_back(LoadContext{file, nullptr, &fixups, &faults});
+    return contexts.back();
+  }
+  // Runs `fn`; a fault it throws is kept and the build goes on with the next piece.
+  template <class Fn>
+  void Try(Fn&& fn) {
+    try {
+      fn();
+    } catch (const ContentError& e) {
+      faults.Add(e);
+    }
+  }
   void RunFixups() {
     // Fix-ups may add more (nested templates); run until none are left.
     for (size_t i = 0; i < fixups.size(); ++i) {
       auto fn = std::move(fixups[i]);
-      fn();
+      Try(fn);
     }
     fixups.clear();
   }
@@ -44,6 +60,7 @@ struct Build {
 };
 
 SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transform* parent, LoadContext& ctx);
+void ReadComponent(const json& cj, const std::string& p, SceneObject& o, LoadContext& ctx);
 
 void ReadTransform(const json& j, const std::string& ptr, SceneObject& o, const LoadContext& ctx) {
   Transform& t = o.GetTransform();
@@ -112,8 +129,12 @@ void ReadObjectHeader(const json& j, const std::string& ptr, SceneObject& o, con
 void ReadComponents(Build& b, const json& arr, const std::string& ptr, SceneObject& o, LoadContext& ctx) {
   if (!arr.is_array()) ctx.Fail(ptr, "expected an array of components, got " + fields_detail::TypeOf(arr));
   for (size_t i = 0; i < arr.size(); ++i) {
-    const std::string p = ptr + "/" + std::to_string(i);
-    const json& cj = arr[i];
+    b.Try([&] { ReadComponent(arr[i], ptr + "/" + std::to_string(i), o, ctx); });
+  }
+}
+
+void ReadComponent(const json& cj, const std::string& p, SceneObject& o, LoadContext& ctx) {
+  {
     if (!cj.is_object()) ctx.Fail(p, "expected a component object");
     if (!cj.contains("type") || !cj["type"].is_string()) ctx.Fail(p + "/type", "missing component \"type\"");
     const std::string type = cj["type"].get<std::string>();
@@ -127,13 +148,22 @@ void ReadComponents(Build& b, const json& arr, const std::string& ptr, SceneObje
     Component* raw = o.Attach(std::move(comp), false);
     ReadRecord(cj, *raw, p, ctx, {"type", "enabled"});
   }
-  (void)b;
 }
 
 // Field overrides on a template copy: {"<path or .>": {"<ComponentType>": {fields}}}.
-void ApplyOverrides(const json& ov, const std::string& ptr, SceneObject& root, LoadContext& ctx) {
+void ApplyOverride(const json::const_iterator& it, const std::string& ptr, SceneObject& root,
+                   LoadContext& ctx);
+
+void ApplyOverrides(Build& b, const json& ov, const std::string& ptr, SceneObject& root,
+                    LoadContext& ctx) {
   if (!ov.is_object()) ctx.Fail(ptr, "expected an object of overrides");
-  for (auto it = ov.begin(); it != ov.end(); ++it) {
+  for (auto it = ov.begin(); it != ov.end(); ++it)
+    b.Try([&] { ApplyOverride(it, ptr, root, ctx); });
+}
+
+void ApplyOverride(const json::const_iterator& it, const std::string& ptr, SceneObject& root,
+                   LoadContext& ctx) {
+  {
     const std::string p = ptr + "/" + it.key();
     SceneObject* target = &root;
     if (it.key() != "." && !it.key().empty()) {
@@ -172,8 +202,7 @@ void ApplyOverrides(const json& ov, const std::string& ptr, SceneObject& root, L
 }
 
 SceneObject* BuildTemplateCopy(Build& b, const Template& tmpl, Transform* parent) {
-  b.contexts.push_back(LoadContext{tmpl.file, nullptr, &b.fixups});
-  LoadContext& tctx = b.contexts.back();
+  LoadContext& tctx = b.NewContext(tmpl.file);
   auto rootHolder = std::make_shared<SceneObject*>(nullptr);
   tctx.resolve = [rootHolder](std::string_view path) -> SceneObject* {
     SceneObject* root = *rootHolder;
@@ -185,7 +214,8 @@ SceneObject* BuildTemplateCopy(Build& b, const Template& tmpl, Transform* parent
   // The template's own references resolve inside the copy, before any override applies.
   std::vector<std::function<void()>> outer;
   outer.swap(b.fixups);
-  SceneObject* root = BuildObject(b, tmpl.root, "", parent, tctx);
+  SceneObject* root = nullptr;
+  b.Try([&] { root = BuildObject(b, tmpl.root, "", parent, tctx); });
   *rootHolder = root;
   b.RunFixups();
   b.fixups.swap(outer);
@@ -198,7 +228,9 @@ SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transf
       "name", "tag", "layer", "active", "rect", "position", "rotation", "scale", "rectTransform",
       "surviveLoad", "components", "children", "template", "overrides"};
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end()) ctx.Fail(ptr + "/" + it.key(), "unknown field");
+    if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end()) {
+      b.faults.Add(ContentError(ctx.file, ptr + "/" + it.key(), "unknown field"));
+    }
   }
 
   SceneObject* o = nullptr;
@@ -209,8 +241,10 @@ SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transf
     }
     auto tmpl = Content::LoadTemplate(t->get<std::string>(), ctx.file, ptr + "/template");
     o = BuildTemplateCopy(b, *tmpl, parent);
+    if (!o) return nullptr;
     ReadObjectHeader(j, ptr, *o, ctx);
-    if (auto ov = j.find("overrides"); ov != j.end()) ApplyOverrides(*ov, ptr + "/overrides", *o, ctx);
+    if (auto ov = j.find("overrides"); ov != j.end())
+      ApplyOverrides(b, *ov, ptr + "/overrides", *o, ctx);
   } else {
     if (j.contains("overrides")) ctx.Fail(ptr + "/overrides", "overrides apply to template copies only");
     bool rect = j.contains("rectTransform");
@@ -218,12 +252,16 @@ SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transf
     o = b.scene.CreateObject("Object", parent, rect);
     b.created.push_back(o);
     if (!parent) b.roots.push_back(o);
-    ReadObjectHeader(j, ptr, *o, ctx);
-    if (auto c = j.find("components"); c != j.end()) ReadComponents(b, *c, ptr + "/components", *o, ctx);
+    b.Try([&] { ReadObjectHeader(j, ptr, *o, ctx); });
+    if (auto c = j.find("components"); c != j.end()) {
+      b.Try([&] { ReadComponents(b, *c, ptr + "/components", *o, ctx); });
+    }
     if (auto ch = j.find("children"); ch != j.end()) {
       if (!ch->is_array()) ctx.Fail(ptr + "/children", "expected an array of objects");
       for (size_t i = 0; i < ch->size(); ++i) {
-        BuildObject(b, (*ch)[i], ptr + "/children/" + std::to_string(i), &o->GetTransform(), ctx);
+        b.Try([&] {
+          BuildObject(b, (*ch)[i], ptr + "/children/" + std::to_string(i), &o->GetTransform(), ctx);
+        });
       }
     }
   }
@@ -242,7 +280,8 @@ SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene) 
   Build b(scene);
   SceneObject* root = nullptr;
   try {
-    root = BuildTemplateCopy(b, tmpl, parent);
+    b.Try([&] { root = BuildTemplateCopy(b, tmpl, parent); });
+    b.faults.ThrowIfAny();
   } catch (...) {
     b.Abort();
     throw;
@@ -266,10 +305,14 @@ SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene) {
 }
 
 SceneFile LoadSceneJson(const json& sceneJson, const std::string& file, Scene& scene) {
+  return LoadSceneJson(sceneJson, file, scene, true);
+}
+
+SceneFile LoadSceneJson(const json& sceneJson, const std::string& file, Scene& scene,
+                        bool activate) {
   const json* j = &sceneJson;
   Build b(scene);
-  b.contexts.push_back(LoadContext{file, nullptr, &b.fixups});
-  LoadContext& ctx = b.contexts.back();
+  LoadContext& ctx = b.NewContext(file);
   SceneFile out;
   try {
     if (!j->is_object()) ctx.Fail("", "a scene file must be one object");
@@ -292,17 +335,42 @@ SceneFile LoadSceneJson(const json& sceneJson, const std::string& file, Scene& s
     if (auto objs = j->find("objects"); objs != j->end()) {
       if (!objs->is_array()) ctx.Fail("/objects", "expected an array of objects");
       for (size_t i = 0; i < objs->size(); ++i) {
-        BuildObject(b, (*objs)[i], "/objects/" + std::to_string(i), nullptr, ctx);
+        b.Try([&] { BuildObject(b, (*objs)[i], "/objects/" + std::to_string(i), nullptr, ctx); });
       }
     }
     b.RunFixups();
+    b.faults.ThrowIfAny();
   } catch (...) {
     b.Abort();
     throw;
   }
   out.roots = b.roots;
+  if (!activate) {
+    b.Abort();
+    out.roots.clear();
+    return out;
+  }
   b.Activate();
   return out;
+}
+
+void CheckSceneObjects(std::string_view relPath, Scene& scratch, Faults& faults) {
+  try {
+    auto j = Content::LoadJson(relPath);
+    LoadSceneJson(*j, std::string(relPath), scratch, /*activate=*/false);
+  } catch (const ContentError& e) {
+    faults.Add(e);
+  }
+}
+
+void CheckTemplateFile(std::string_view relPath, Scene& scratch, Faults& faults) {
+  Build b(scratch);
+  b.Try([&] {
+    auto tmpl = Content::LoadTemplate(relPath);
+    BuildTemplateCopy(b, *tmpl, nullptr);
+  });
+  for (const auto& e : b.faults.List()) faults.Add(e);
+  b.Abort();
 }
 
 }  // namespace rw

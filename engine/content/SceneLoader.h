@@ -28,5 +28,12 @@ struct SceneFile {
 SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene);
 // The same from a parsed scene; `file` names it in errors.
 SceneFile LoadSceneJson(const json& scene, const std::string& file, Scene& into);
+// The same; with `activate` false the objects are built, checked and removed again unawoken.
+SceneFile LoadSceneJson(const json& scene, const std::string& file, Scene& into, bool activate);
+
+// For checkers: builds a scene file or a template into `scratch` without waking anything, keeps
+// every fault in `faults`, and removes what it built.
+void CheckSceneObjects(std::string_view relPath, Scene& scratch, Faults& faults);
+void CheckTemplateFile(std::string_view relPath, Scene& scratch, Faults& faults);
 
 }  // namespace rw

@@ -1,6 +1,7 @@
 // The physics stage of the frame loop: syncs colliders and bodies to Bullet, steps, writes
 // dynamic bodies back and delivers trigger contacts to components.
 #include "engine/physics/PhysicsSystem.h"
+#include "engine/content/ContentCheck.h"
 
 #include "engine/content/Content.h"
 #include "engine/core/Log.h"
@@ -311,5 +312,17 @@ void PhysicsSystem::Deliver(TriggerPhase phase, const Ref<Collider>& self,
 }
 
 RW_REGISTER_SYSTEM(PhysicsSystem, 100);
+
+// The checker reads the layer table before any scene names a layer.
+[[maybe_unused]] static const bool rw_layers_checked = [] {
+  RegisterContentKind("layers.json", [](const std::string& file, Faults& faults) {
+    try {
+      LayerMask::Load(*Content::LoadJson(file), file);
+    } catch (const ContentError& e) {
+      faults.Add(e);
+    }
+  });
+  return true;
+}();
 
 }  // namespace rw

@@ -1,6 +1,9 @@
 // Parsing of render assets from content JSON.
 #include "engine/render/RenderFields.h"
 
+#include "engine/content/ContentCheck.h"
+#include "engine/content/DataTypes.h"
+
 #include <map>
 
 namespace rw {
@@ -331,5 +334,20 @@ void ValueIO<ParticleBurst>::Read(const json& j, ParticleBurst& v, const std::st
       c.Fail(p + "/" + it.key(), "unknown field");
   }
 }
+
+// The checker loads every material file, also the ones no field names yet: those in
+// materials/ and those elsewhere that say "type": "Material".
+[[maybe_unused]] static const bool rw_materials_checked = [] {
+  auto check = [](const std::string& file, Faults& faults) {
+    try {
+      LoadMaterial(file, "", "");
+    } catch (const ContentError& e) {
+      faults.Add(e);
+    }
+  };
+  RegisterContentKind("materials/", check);
+  DataTypes::Add("Material", check);
+  return true;
+}();
 
 }  // namespace rw

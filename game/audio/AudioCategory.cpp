@@ -1,11 +1,14 @@
 // Look-ups of sounds by name and number, and loading their clips.
 #include "game/audio/AudioCategory.h"
+#include "engine/content/DataTypes.h"
 
 #include <spdlog/spdlog.h>
 
 #include "engine/audio/AudioError.h"
 
 namespace rw::game {
+
+RW_REGISTER_DATA(AudioCategory);
 
 void AudioCategory::Reflect(Fields& f) {
   f("hitMarker", hitMarker);

@@ -1,5 +1,6 @@
 // Per-play random draws of a sound and its authored fields.
 #include "game/audio/AudioData.h"
+#include "engine/content/DataTypes.h"
 
 #include <algorithm>
 
@@ -7,6 +8,8 @@
 #include "game/audio/AudioManager.h"
 
 namespace rw::game {
+
+RW_REGISTER_DATA(AudioData);
 
 void AudioData::Reflect(Fields& f) {
   f("clips", clips);

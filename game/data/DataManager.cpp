@@ -1,5 +1,6 @@
 // DataManager: creating the service from its resource and reaching the assets.
 #include "game/data/DataManager.h"
+#include "engine/content/DataTypes.h"
 
 #include "engine/content/ContentError.h"
 #include "engine/content/SceneLoader.h"
@@ -9,6 +10,8 @@
 namespace rw::game {
 
 RW_REGISTER_COMPONENT(DataManager);
+
+RW_REGISTER_DATA(GlobalData);
 
 void DataManager::Reflect(Fields& f) {
   f("prefabCategory", prefabCategory);

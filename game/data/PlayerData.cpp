@@ -1,9 +1,12 @@
 // PlayerData: the record's fields and its trips to the save file.
 #include "game/data/PlayerData.h"
+#include "engine/content/DataTypes.h"
 
 #include "engine/services/SaveRecord.h"
 
 namespace rw::game {
+
+RW_REGISTER_DATA(PlayerData);
 
 void PlayerData::Reflect(Fields& f) {
   f("money", money);

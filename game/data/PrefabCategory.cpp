@@ -1,9 +1,12 @@
 // PrefabCategory: its authored fields.
 #include "game/data/PrefabCategory.h"
+#include "engine/content/DataTypes.h"
 
 #include "engine/render/RenderFields.h"
 
 namespace rw::game {
+
+RW_REGISTER_DATA(PrefabCategory);
 
 void PrefabCategory::Reflect(Fields& f) {
   f("evolutionParticle", evolutionParticle);

@@ -1,5 +1,6 @@
 // QualityData: choosing a quality level by value or by name.
 #include "game/data/QualityData.h"
+#include "engine/content/DataTypes.h"
 
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderFields.h"
@@ -7,6 +8,8 @@
 #include "game/services/CameraManager.h"
 
 namespace rw::game {
+
+RW_REGISTER_DATA(QualityData);
 
 void QualityData::QualityInfo::Reflect(Fields& f) {
   f("level", level);

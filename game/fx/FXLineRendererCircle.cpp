@@ -3,11 +3,18 @@
 
 #include <cmath>
 
+#include "engine/content/Methods.h"
 #include "engine/core/Registry.h"
 
 namespace rw::game {
 
 RW_REGISTER_COMPONENT(FXLineRendererCircle);
+
+void FXLineRendererCircle::ReflectMethods(Methods& m) {
+  m.Arg<int>("SetVertexCount", [this](int v) { SetVertexCount(v); });
+  m.Arg<float>("SetLineWitdh", [this](float v) { SetLineWitdh(v); });
+  m.Arg<float>("SetRadius", [this](float v) { SetRadius(v); });
+}
 
 void FXLineRendererCircle::Reflect(Fields& f) {
   f("vertexCount", vertexCount);

@@ -14,6 +14,7 @@ class FXLineRendererCircle : public Component {
   float radius = 2.0f;
 
   void Reflect(Fields& f) override;
+  void ReflectMethods(Methods& m) override;
   void OnEnable() override;
 
   int VertexCount() const { return vertexCount; }

@@ -24,9 +24,12 @@ void FXRagdoll::Reflect(Fields& f) {
 }
 
 void FXRagdoll::ReflectMethods(Methods& m) {
-  m.WithArg("SetEnableRagdoll", [this](const json& arg) {
-    SetEnableRagdoll(arg.is_boolean() ? arg.get<bool>() : true);
-  });
+  m.OptionalArg<bool>("SetEnableRagdoll", true, [this](bool v) { SetEnableRagdoll(v); });
+  m.Arg<bool>("SetIsKinematic", [this](bool v) { SetIsKinematic(v); });
+  m.Arg<bool>("SetIsTrigger", [this](bool v) { SetIsTrigger(v); });
+  m.Arg<std::string>("SetLayerName", [this](std::string v) { SetLayerName(v); });
+  m.Arg<CollisionDetectionMode>("SetCollisionDetecionMode",
+                                [this](CollisionDetectionMode v) { SetCollisionDetecionMode(v); });
   m("FindObjects", [this] { FindObjects(); });
   m("RemoveAll", [this] { RemoveAll(); });
 }

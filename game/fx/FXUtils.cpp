@@ -23,8 +23,7 @@ void FXUtils::Reflect(Fields& f) {
 }
 
 void FXUtils::ReflectMethods(Methods& m) {
-  m.WithArg("SetIsPlaying",
-            [this](const json& arg) { SetIsPlaying(arg.is_boolean() ? arg.get<bool>() : true); });
+  m.OptionalArg<bool>("SetIsPlaying", true, [this](bool v) { SetIsPlaying(v); });
   m("PlayOnce", [this] { PlayOnce(); });
   m("Destroy", [this] { Destroy(); });
 }

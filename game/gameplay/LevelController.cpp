@@ -1,6 +1,8 @@
 // LevelController: placing the first toy, the run's start and end, analytics and scene changes.
 #include "game/gameplay/LevelController.h"
 
+#include <cstdio>
+
 #include "engine/app/RunHooks.h"
 #include "engine/camera/ImpulseSource.h"
 #include "engine/content/ContentError.h"
@@ -103,6 +105,7 @@ void LevelController::Reflect(Fields& f) {
   f("level", level);
   f("isInGame", isInGame);
   f("toys", toys);
+  if (f.Reading()) CheckLadder(f);
   f("victoryCVs", victoryCVs);
   f("collectShowPoint", collectShowPoint);
   f("fireworks", fireworks);
@@ -112,15 +115,36 @@ void LevelController::Reflect(Fields& f) {
   f("gameOver", gameOver);
 }
 
+// A ladder is climbed by price: every rung has a toy and costs at least the one below it.
+void LevelController::CheckLadder(const Fields& f) const {
+  const auto price = [](float p) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", p);
+    return std::string(buf);
+  };
+  for (size_t i = 0; i < toys.size(); ++i) {
+    const std::string rung = "toys/" + std::to_string(i);
+    if (!toys[i].toy) f.Fault(rung + "/toy", "a rung of the ladder needs a toy template");
+    if (i > 0 && toys[i].toyPrice < toys[i - 1].toyPrice) {
+      f.Fault(rung + "/toyPrice", "the ladder goes cheapest first: " + price(toys[i].toyPrice) +
+                                      " is below the rung before (" + price(toys[i - 1].toyPrice) +
+                                      ")");
+    }
+  }
+  if (!toys.empty() && (level < 0 || level >= static_cast<int>(toys.size()))) {
+    f.Fault("level", "rung " + std::to_string(level) + " is outside the ladder of " +
+                         std::to_string(toys.size()) + " toys");
+  }
+}
+
 void LevelController::ReflectMethods(Methods& m) {
   m("StartGame", [this] { StartGame(); });
   m("RestartLevel", [this] { RestartLevel(); });
   m("NextLevel", [this] { NextLevel(); });
   m("CheckEvolution", [this] { CheckEvolution(); });
   m("CheckDegenerate", [this] { CheckDegenerate(); });
-  m.WithArg("LevelFailed", [this](const nlohmann::json& arg) {
-    LevelFailed(arg.is_string() ? arg.get<std::string>() : std::string());
-  });
+  m.OptionalArg<std::string>("LevelFailed", "",
+                             [this](std::string reason) { LevelFailed(reason); });
   m("LevelVictory", [this] { LevelVictory(); });
 }
 

@@ -74,6 +74,7 @@ class LevelController : public Component {
   void OnDestroy() override;
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
+  void CheckLadder(const Fields& f) const;
 
   void StartGame();
   void LevelFailed(std::string reason);

@@ -68,6 +68,7 @@ void TweenActive::Reflect(Fields& f) {
 
 void TweenActive::ReflectMethods(Methods& m) {
   AddTweenCommands(m, *this);
+  m.Arg<float>("SetValue", [this](float v) { SetValue(v); });
 }
 
 RW_REGISTER_COMPONENT(TweenActive);

@@ -87,6 +87,7 @@ void TweenAlpha::Reflect(Fields& f) {
 
 void TweenAlpha::ReflectMethods(Methods& m) {
   AddTweenCommands(m, *this);
+  m.Arg<float>("SetValue", [this](float v) { SetValue(v); });
 }
 
 RW_REGISTER_COMPONENT(TweenAlpha);

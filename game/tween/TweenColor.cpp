@@ -66,6 +66,7 @@ void TweenColor::ReflectMethods(Methods& m) {
   AddTweenCommands(m, *this);
   m("SetValueIn", [this] { SetValueIn(); });
   m("SetValueOut", [this] { SetValueOut(); });
+  m.Arg<Color>("SetValue", [this](Color v) { SetValue(v); });
 }
 
 RW_REGISTER_COMPONENT(TweenColor);

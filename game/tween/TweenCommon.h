@@ -157,15 +157,17 @@ void AddTweenCommands(Methods& m, T& self) {
   m("Out", [&self] { self.Out(); });
   m("ForceIn", [&self] { self.ForceIn(); });
   m("ForceOut", [&self] { self.ForceOut(); });
-  m.WithArg("SetState", [&self](const nlohmann::json& arg) {
-    bool v = false;
-    if (BoolArg(arg, self, "SetState", &v)) self.SetState(v);
-  });
-  m.WithArg("ForceSetState", [&self](const nlohmann::json& arg) {
-    bool v = false;
-    if (BoolArg(arg, self, "ForceSetState", &v)) self.ForceSetState(v);
-  });
+  m.template Arg<bool>("SetState", [&self](bool v) { self.SetState(v); });
+  m.template Arg<bool>("ForceSetState", [&self](bool v) { self.ForceSetState(v); });
   if constexpr (requires { self.Switch(); }) m("Switch", [&self] { self.Switch(); });
+  // The durations are public properties where the member has them: "TimeIn" finds SetTimeIn.
+  if constexpr (requires {
+                  self.SetTimeIn(0.f);
+                  self.SetTimeOut(0.f);
+                }) {
+    m.template Arg<float>("SetTimeIn", [&self](float v) { self.SetTimeIn(v); });
+    m.template Arg<float>("SetTimeOut", [&self](float v) { self.SetTimeOut(v); });
+  }
 }
 
 }  // namespace rw::game

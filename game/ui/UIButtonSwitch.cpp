@@ -26,8 +26,7 @@ void UIButtonSwitch::Reflect(Fields& f) {
 }
 
 void UIButtonSwitch::ReflectMethods(Methods& m) {
-  m.WithArg("SetState",
-            [this](const nlohmann::json& arg) { SetState(arg.is_boolean() && arg.get<bool>()); });
+  m.Arg<bool>("SetState", [this](bool v) { SetState(v); });
 }
 
 void UIButtonSwitch::SetState(bool v) {

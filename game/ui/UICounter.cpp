@@ -21,23 +21,8 @@ void UICounter::Reflect(Fields& f) {
 }
 
 void UICounter::ReflectMethods(Methods& m) {
-  auto whole = [this](const char* method, const nlohmann::json& arg, int* out) {
-    if (arg.is_number_integer() && arg.get<long long>() >= std::numeric_limits<int>::min() &&
-        arg.get<long long>() <= std::numeric_limits<int>::max()) {
-      *out = arg.get<int>();
-      return true;
-    }
-    log::error("UICounter on \"{}\": {} needs a whole number, got {}", Owner().Name(), method,
-               arg.dump());
-    return false;
-  };
-  m.WithArg("SetCount", [this, whole](const nlohmann::json& arg) {
-    int v = 0;
-    if (whole("SetCount", arg, &v)) SetCount(v);
-  });
-  m.WithArg("AddCount", [this, whole](const nlohmann::json& arg) {
-    int v = 1;
-    if (!arg.is_null() && !whole("AddCount", arg, &v)) return;
+  m.Arg<int>("SetCount", [this](int v) { SetCount(v); });
+  m.OptionalArg<int>("AddCount", 1, [this](int v) {
     const long long sum = static_cast<long long>(count) + v;
     SetCount(static_cast<int>(std::clamp<long long>(sum, std::numeric_limits<int>::min(),
                                                     std::numeric_limits<int>::max())));

@@ -28,14 +28,7 @@ void UIHealthBar::Reflect(Fields& f) {
 }
 
 void UIHealthBar::ReflectMethods(Methods& m) {
-  m.WithArg("SetValue", [this](const nlohmann::json& arg) {
-    if (!arg.is_number()) {
-      log::error("UIHealthBar on \"{}\": SetValue needs a number, got {}", Owner().Name(),
-                 arg.dump());
-      return;
-    }
-    SetValue(arg.get<float>());
-  });
+  m.Arg<float>("SetValue", [this](float v) { SetValue(v); });
 }
 
 Slider* UIHealthBar::GetSlider() {

@@ -18,9 +18,7 @@ void UIHealthBarHUD::Reflect(Fields& f) {
 
 void UIHealthBarHUD::ReflectMethods(Methods& m) {
   UIHealthBar::ReflectMethods(m);
-  m.WithArg("SetIsShowed", [this](const nlohmann::json& arg) {
-    SetIsShowed(arg.is_boolean() ? arg.get<bool>() : true);
-  });
+  m.OptionalArg<bool>("SetIsShowed", true, [this](bool v) { SetIsShowed(v); });
 }
 
 TweenAlpha* UIHealthBarHUD::GetTweenAlpha() {

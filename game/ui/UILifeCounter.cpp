@@ -18,15 +18,7 @@ void UILifeCounter::Reflect(Fields& f) {
 }
 
 void UILifeCounter::ReflectMethods(Methods& m) {
-  m.WithArg("SetCount", [this](const nlohmann::json& arg) {
-    if (!arg.is_number_integer() || arg.get<long long>() < std::numeric_limits<int>::min() ||
-        arg.get<long long>() > std::numeric_limits<int>::max()) {
-      log::error("UILifeCounter on \"{}\": SetCount needs a whole number, got {}", Owner().Name(),
-                 arg.dump());
-      return;
-    }
-    SetCount(arg.get<int>());
-  });
+  m.Arg<int>("SetCount", [this](int v) { SetCount(v); });
 }
 
 void UILifeCounter::SetCount(int v) {

@@ -26,14 +26,7 @@ void UIPage::Reflect(Fields& f) {
 void UIPage::ReflectMethods(Methods& m) {
   m("In", [this] { In(); });
   m("Out", [this] { Out(); });
-  m.WithArg("SetState", [this](const nlohmann::json& arg) {
-    if (!arg.is_boolean()) {
-      log::warn("UIPage on \"{}\": SetState needs a bool \"arg\", got {}", Owner().Name(),
-                arg.dump());
-      return;
-    }
-    SetState(arg.get<bool>());
-  });
+  m.Arg<bool>("SetState", [this](bool v) { SetState(v); });
 }
 
 void UIPage::Start() {

@@ -38,9 +38,8 @@ void UIPopTip::Reflect(Fields& f) {
 
 void UIPopTip::ReflectMethods(Methods& m) {
   m("Clear", [this] { Clear(); });
-  m.WithArg("AddPureText", [this](const nlohmann::json& arg) {
-    AddPureText(arg.is_string() ? arg.get<std::string>() : std::string("TEXT"));
-  });
+  m.OptionalArg<std::string>("AddPureText", "TEXT",
+                             [this](std::string text) { AddPureText(text); });
 }
 
 void UIPopTip::Awake() {

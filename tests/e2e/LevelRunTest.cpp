@@ -184,6 +184,7 @@ TEST(LevelRun, AuthoredRungTwoStartsWithTheThirdModelAndPrice) {
   EXPECT_EQ(End(r)["totalPrice"], 100.0);
 }
 
+// Caught when the scene loads, at the field's own pointer.
 TEST(LevelRun, ALadderThatDoesNotCoverTheAuthoredRungIsAContentError) {
   std::ifstream in(Fixture("tests/e2e/fixtures/rung2.json"));
   json scene = json::parse(in);
@@ -196,7 +197,7 @@ TEST(LevelRun, ALadderThatDoesNotCoverTheAuthoredRungIsAContentError) {
   auto r = Play(path.string(), {}, {"--frames", "5"});
   std::filesystem::remove(path);
   EXPECT_EQ(r.exitCode, 2);
-  EXPECT_NE(r.output.find("LevelController/level: rung 5 is outside the ladder of 3 toys"),
+  EXPECT_NE(r.output.find("/components/0/level: rung 5 is outside the ladder of 3 toys"),
             std::string::npos)
       << r.output;
 }

@@ -30,6 +30,9 @@ class Recorder : public Component {
   }
   void ReflectMethods(Methods& m) override {
     m("Ping", [this] { Calls().push_back(label + ".Ping"); });
+    m.Arg<float>("SetSpeed", [this](float v) { speed = v; });
+    m.OptionalArg<std::string>("Say", "hi",
+                               [this](std::string s) { Calls().push_back(label + "." + s); });
   }
   void Awake() override { Calls().push_back(label + ".Awake"); }
   void OnEnable() override { Calls().push_back(label + ".OnEnable"); }

@@ -1,0 +1,37 @@
+# Installs the build into a fresh temporary prefix, then checks what landed there: the game, its
+# build's scenes, no test scenes, and a content check of the installed game without a fault.
+string(RANDOM LENGTH 8 suffix)
+set(prefix "$ENV{TMPDIR}")
+if(NOT prefix)
+  set(prefix "/tmp")
+endif()
+set(prefix "${prefix}/rungway-install-${suffix}")
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${prefix}
+                RESULT_VARIABLE rc OUTPUT_QUIET)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "cmake --install failed (${rc})")
+endif()
+set(content "${prefix}/share/rungway/content")
+set(faults "")
+foreach(need bin/rungway share/rungway/content/build.json share/rungway/content/scenes/level_01.json)
+  if(NOT EXISTS "${prefix}/${need}")
+    string(APPEND faults "missing ${need}\n")
+  endif()
+endforeach()
+file(GLOB_RECURSE shipped RELATIVE "${content}" "${content}/*")
+foreach(f ${shipped})
+  if(f MATCHES "^scenes/fixtures/")
+    string(APPEND faults "test scene shipped: ${f}\n")
+  endif()
+endforeach()
+# The installed binary finds its content and generated sounds beside itself.
+execute_process(COMMAND ${CMAKE_COMMAND} -E env SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null
+                        ${prefix}/bin/rungway --check --content ${content}
+                RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT rc EQUAL 0)
+  string(APPEND faults "the installed content does not check clean:\n${out}")
+endif()
+file(REMOVE_RECURSE "${prefix}")
+if(faults)
+  message(FATAL_ERROR "${faults}")
+endif()

@@ -121,6 +121,13 @@ struct FieldInfo {
   json fallback;     // the constructor default
 };
 
+// One reference field of a live object, for copies that carry references over.
+struct RefSlot {
+  Object* target = nullptr;
+  // Points the field at `o`; false when `o` is not of the field's type.
+  std::function<bool(Object* o)> set;
+};
+
 // How a value of type T is written in JSON, for the component reference.
 template <class T>
 std::string JsonTypeName();
@@ -134,6 +141,8 @@ class Fields {
   explicit Fields(json& out) : out_(&out) {}
   // Listing an object's fields with their types and defaults.
   explicit Fields(std::vector<FieldInfo>& describe) : describe_(&describe) {}
+  // Listing an object's reference fields (also inside lists and records), in field order.
+  explicit Fields(std::vector<RefSlot>& refs) : refs_(&refs) {}
 
   bool Reading() const { return in_ != nullptr; }
   bool Writing() const { return out_ != nullptr; }
@@ -156,6 +165,8 @@ class Fields {
       (*out_)[name] = WriteValue(value);
     } else if (describe_) {
       describe_->push_back({name, JsonTypeName<T>(), WriteValue(value)});
+    } else if (refs_) {
+      VisitRefs(value);
     }
     return *this;
   }
@@ -172,6 +183,28 @@ class Fields {
   std::string pointer_;
   const LoadContext* ctx_ = nullptr;
   std::vector<FieldInfo>* describe_ = nullptr;
+  std::vector<RefSlot>* refs_ = nullptr;
+
+  template <class T>
+  void VisitRefs(T& value) {
+    if constexpr (fields_detail::IsRef<T>::value) {
+      T* field = &value;
+      refs_->push_back({value.Get(), [field](Object* o) {
+                          using Target = std::remove_pointer_t<decltype(field->Get())>;
+                          auto* t = dynamic_cast<Target*>(o);
+                          if (o && !t) return false;
+                          field->Reset(t);
+                          return true;
+                        }});
+    } else if constexpr (fields_detail::IsVector<T>::value) {
+      if constexpr (!std::is_same_v<T, std::vector<bool>>) {
+        for (auto& e : value) VisitRefs(e);
+      }
+    } else if constexpr (fields_detail::Reflectable<T> && !std::is_base_of_v<Component, T>) {
+      Fields inner(*refs_);
+      value.Reflect(inner);
+    }
+  }
   std::vector<std::string_view> seen_;
 };
 

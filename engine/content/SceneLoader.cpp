@@ -277,6 +277,11 @@ SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transf
 }  // namespace
 
 SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene) {
+  return Instantiate(tmpl, parent, scene, nullptr);
+}
+
+SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene,
+                         const std::function<void(SceneObject* root)>& beforeWake) {
   Build b(scene);
   SceneObject* root = nullptr;
   try {
@@ -286,6 +291,7 @@ SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene) 
     b.Abort();
     throw;
   }
+  if (beforeWake && root) beforeWake(root);
   b.Activate();
   return root;
 }

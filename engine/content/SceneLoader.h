@@ -17,6 +17,9 @@ class Transform;
 // the copy remains.
 SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene);
 SceneObject* Instantiate(const TemplateRef& ref, Transform* parent, Scene& scene);
+// The same; `beforeWake` sees the built copy before any of its components wakes up.
+SceneObject* Instantiate(const Template& tmpl, Transform* parent, Scene& scene,
+                         const std::function<void(SceneObject* root)>& beforeWake);
 // The named resource's template, instantiated as a root object.
 SceneObject* InstantiateResource(std::string_view name, Scene& scene);
 

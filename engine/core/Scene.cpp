@@ -113,7 +113,26 @@ void Scene::DestroyImmediate(SceneObject* object) {
   if (alive) DestroyNow(object);
 }
 
+void Scene::DestroyAfter(SceneObject* object, float seconds) {
+  if (!object) return;
+  if (seconds <= 0.0f) return Destroy(object);
+  delayed_.push_back({Ref<SceneObject>(object), Time::Now() + seconds});
+}
+
 void Scene::FlushDestroyed() {
+  if (!delayed_.empty()) {
+    const double now = Time::Now();
+    std::vector<SceneObject*> due;
+    delayed_.erase(std::remove_if(delayed_.begin(), delayed_.end(),
+                                  [&](const Delayed& d) {
+                                    SceneObject* o = d.object.Get();
+                                    if (o && d.due > now) return false;
+                                    if (o) due.push_back(o);
+                                    return true;
+                                  }),
+                   delayed_.end());
+    for (SceneObject* o : due) Destroy(o);
+  }
   // Destroy handlers may request more destruction: loop until nothing is pending.
   while (!pendingObjects_.empty() || !pendingComponents_.empty()) {
     std::vector<Component*> comps;

@@ -28,6 +28,9 @@ class Scene {
   void Destroy(SceneObject* object);
   void Destroy(Component* component);
   void FlushDestroyed();
+  // Destruction after `seconds` of game time, however often the object is switched off and on
+  // in between (a routine would stop with it).
+  void DestroyAfter(SceneObject* object, float seconds);
   // Destroys an object and its subtree at once (a failed build takes back what it made).
   void DestroyImmediate(SceneObject* object);
   // Destroys every root object not marked to survive loads, at once (scene loading).
@@ -96,6 +99,11 @@ class Scene {
   std::vector<Component*> components_;
   std::vector<SceneObject*> pendingObjects_;
   std::vector<Component*> pendingComponents_;
+  struct Delayed {
+    Ref<SceneObject> object;
+    double due;
+  };
+  std::vector<Delayed> delayed_;
   bool hasNullSlots_ = false;
 };
 

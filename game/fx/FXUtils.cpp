@@ -46,18 +46,10 @@ void FXUtils::PlayOnce() {
   }
 }
 
+// The scene keeps the delay, so switching the object off and on again does not cancel it.
 void FXUtils::Destroy() {
   SetIsPlaying(false);
-  if (autoDestroyDelay > 0.0f) {
-    StartRoutine(DestroyAfter(autoDestroyDelay));
-  } else {
-    rw::Destroy(&Owner());
-  }
-}
-
-Routine FXUtils::DestroyAfter(float seconds) {
-  co_await Wait(seconds);
-  rw::Destroy(&Owner());
+  GetScene().DestroyAfter(&Owner(), autoDestroyDelay);
 }
 
 void FXUtils::Update() {

@@ -34,8 +34,6 @@ class FXUtils : public Component {
   void Destroy();
 
  private:
-  Routine DestroyAfter(float seconds);
-
   float autoDestroyTimer = 0.0f;
   float autoEnableTimer = 0.0f;
 };

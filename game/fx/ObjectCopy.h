@@ -1,5 +1,6 @@
 // Copies a live scene object and its children, with the authored fields of their components as
-// they are now. References between objects are not carried over: the copy's are empty.
+// they are now. A reference into the copied tree points at the copy's counterpart; a reference
+// out of it keeps its target.
 #pragma once
 
 #include "engine/content/Fields.h"

@@ -11,6 +11,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/ParticleSystem.h"
 #include "game/fx/FXExplosion.h"
+#include "game/fx/FXMoveTo.h"
 #include "game/fx/FXRagdoll.h"
 #include "game/fx/FXUtils.h"
 #include "game/fx/ObjectCopy.h"
@@ -85,6 +86,23 @@ TEST(FXUtils, AutoDestroySwitchesOffThenRemovesTheObjectAfterItsDelay) {
   EXPECT_TRUE(root);
   s.Frames(2);
   EXPECT_FALSE(root);
+}
+
+TEST(FXUtils, ADelayedDestroyHappensWhenDueWhateverTheObjectDoesMeanwhile) {
+  for (const bool backOn : {true, false}) {
+    SCOPED_TRACE(backOn ? "off and on again" : "left off");
+    FxStage s;
+    Group g(s, [](FXUtils& u) { u.autoDestroyDelay = 0.5f; });
+    Ref<SceneObject> root(g.root);
+    g.fx->Destroy();
+    s.Frames(2);  // 0.25 s
+    g.root->SetActive(false);
+    s.Frames(1);  // 0.375 s: not before it is due
+    EXPECT_TRUE(root);
+    if (backOn) g.root->SetActive(true);
+    s.Frames(2);
+    EXPECT_FALSE(root);
+  }
 }
 
 TEST(FXUtils, AutoEnableSwitchesOnOnceAndZeroTimesDisableTheTimers) {
@@ -239,6 +257,40 @@ TEST(FXRagdoll, FindsActiveBonesAndTogglesRagdollWithDetachedCopies) {
   EXPECT_TRUE(rig.ragdoll->rigidbodies[0]->isKinematic);
   EXPECT_TRUE(rig.ragdoll->rigidbodies[1]->GetComponent<Collider>()->isTrigger);
   EXPECT_EQ(rig.CopiesNamed(s, "Hat"), 1);  // the copies stay
+}
+
+TEST(ObjectCopy, ReferencesIntoTheTreeFollowTheCopyAndOthersKeepTheirTarget) {
+  FxStage s;
+  SceneObject* goal = s.Object("Goal", {0, 0, 10});
+  SceneObject* part = s.Object("Part");
+  SceneObject* mark = s.Object("Mark", {1, 0, 0}, part);
+  SceneObject* inner = s.Object("Inner", {}, part);
+  auto* flies = s.Make<FXMoveTo>(part, [&](FXMoveTo& m) { m.target.Reset(&goal->GetTransform()); });
+  auto* follows =
+      s.Make<FXMoveTo>(inner, [&](FXMoveTo& m) { m.target.Reset(&mark->GetTransform()); });
+  ASSERT_TRUE(flies && follows);
+
+  SceneObject* copy = CopyObject(*part, nullptr);
+  ASSERT_NE(copy, part);
+  EXPECT_EQ(copy->GetComponent<FXMoveTo>()->target.Get(), &goal->GetTransform()) << "outside: kept";
+  SceneObject* copiedInner =
+      copy->GetTransform().Find("Inner") ? &copy->GetTransform().Find("Inner")->Owner() : nullptr;
+  ASSERT_NE(copiedInner, nullptr);
+  EXPECT_EQ(copiedInner->GetComponent<FXMoveTo>()->target.Get(), copy->GetTransform().Find("Mark"))
+      << "inside: the copy's own";
+}
+
+TEST(FXRagdoll, ADetachedPartKeepsFlyingToItsTarget) {
+  FxStage s;
+  Rig rig(s);
+  SceneObject* goal = s.Object("Goal", {0, 0, 10});
+  s.Make<FXMoveTo>(rig.hat, [&](FXMoveTo& m) { m.target.Reset(&goal->GetTransform()); });
+  rig.ragdoll->FindObjects();
+  rig.ragdoll->SetEnableRagdoll(true);
+  SceneObject* copy = s.scene.Find("Hat");
+  ASSERT_NE(copy, nullptr);
+  ASSERT_NE(copy, rig.hat);
+  EXPECT_EQ(copy->GetComponent<FXMoveTo>()->target.Get(), &goal->GetTransform());
 }
 
 TEST(FXRagdoll, AnInactiveFirstDetachableStopsTheLoop) {

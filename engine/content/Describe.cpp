@@ -75,7 +75,7 @@ std::string Describe(const std::string& name) {
       else if (e.optional)
         arg += ", may be left out";
       std::string shown = "`" + e.name + "`";
-      if (e.name.size() > 3 && e.name.rfind("Set", 0) == 0)
+      if (e.name.size() > 3 && e.name.rfind("Set", 0) == 0 && e.arg != ArgType::None)
         shown += " (or `" + e.name.substr(3) + "`)";
       out += "| " + shown + " | " + Cell(arg) + " |\n";
     }

@@ -97,14 +97,15 @@ class Methods {
   // Any JSON value, checked by the method itself.
   void WithArg(const char* name, Fn fn) { Add({name, ArgType::Any, true, std::move(fn), {}, {}}); }
 
-  // A property write is published as its setter: "State" finds "SetState".
+  // A property write is published as its setter: "State" finds "SetState" (a setter takes a
+  // value; SetValueIn, which takes none, is no property).
   const Entry* FindEntry(std::string_view name) const {
     for (auto& e : entries_) {
       if (e.name == name) return &e;
     }
     const std::string setter = "Set" + std::string(name);
     for (auto& e : entries_) {
-      if (e.name == setter) return &e;
+      if (e.name == setter && e.arg != ArgType::None) return &e;
     }
     return nullptr;
   }

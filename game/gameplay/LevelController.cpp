@@ -146,6 +146,7 @@ void LevelController::ReflectMethods(Methods& m) {
   m.OptionalArg<std::string>("LevelFailed", "",
                              [this](std::string reason) { LevelFailed(reason); });
   m("LevelVictory", [this] { LevelVictory(); });
+  m.Arg<int>("SwitchVictoryCV", [this](int index) { SwitchVictoryCV(index); });
 }
 
 void LevelController::Awake() {

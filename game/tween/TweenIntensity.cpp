@@ -58,6 +58,7 @@ void TweenIntensity::ReflectMethods(Methods& m) {
   AddTweenCommands(m, *this);
   m("SetValueIn", [this] { SetValueIn(); });
   m("SetValueOut", [this] { SetValueOut(); });
+  m.Arg<float>("SetValue", [this](float v) { SetValue(v); });
 }
 
 RW_REGISTER_COMPONENT(TweenIntensity);

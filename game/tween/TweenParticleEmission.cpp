@@ -49,6 +49,7 @@ void TweenParticleEmission::Reflect(Fields& f) {
 
 void TweenParticleEmission::ReflectMethods(Methods& m) {
   AddTweenCommands(m, *this);
+  m.Arg<float>("SetValue", [this](float v) { SetValue(v); });
 }
 
 RW_REGISTER_COMPONENT(TweenParticleEmission);

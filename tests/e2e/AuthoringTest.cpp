@@ -57,6 +57,14 @@ TEST(Check, EveryFaultOfTheBrokenFolderIsListedWithFileAndPointer) {
   EXPECT_EQ(r.output.find("startGame/6"), std::string::npos) << r.output;
 }
 
+// A scene that calls every public command of the game's components under its design name
+// (property writes such as State, TimeIn, IsKinematic, LineWitdh among them) checks clean.
+TEST(Check, EveryPublicCommandIsCallableFromASceneEvent) {
+  auto r = RunGame({"--check", "--content", Fixture("tests/e2e/fixtures/check_commands")}, false);
+  EXPECT_EQ(r.exitCode, 0) << r.output;
+  EXPECT_NE(r.output.find("0 faults, 0 warnings"), std::string::npos) << r.output;
+}
+
 TEST(Describe, OneTypeAndAnUnknownOne) {
   auto r = RunGame({"--describe", "RotateSelf"}, false);
   EXPECT_EQ(r.exitCode, 0) << r.output;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
@@ -52,6 +53,20 @@ void MoneyText(ToyCharacter& player, const std::string& text, Color32 color) {
     canvas->AddChangeMoneyTMP(text, color, kMoneyTextSize);
 }
 
+// Gates in the scene, for the signs to tell which row is the nearest ahead.
+std::vector<Door*>& LiveDoors() {
+  static std::vector<Door*> doors;
+  return doors;
+}
+
+// Gates this close along the track stand in one row.
+constexpr float kRowDepth = 1.5f;
+// Space around the label on its plate, in world units.
+constexpr float kPlatePadX = 0.55f;
+constexpr float kPlatePadY = 0.3f;
+// How fast a sign grows or shrinks to its size for its row, per second.
+constexpr float kSignRate = 5.0f;
+
 void TraceDoor(DoorType type, float value) {
   Trace::Emit("door", {{"type", DoorTypeName(type)}, {"value", value}});
 }
@@ -94,9 +109,24 @@ void Door::ReflectMethods(Methods& m) {
   m("DoorVanish", [this] { DoorVanish(); });
 }
 
+void Door::OnEnable() {
+  LiveDoors().push_back(this);
+}
+
+void Door::OnDisable() {
+  auto& doors = LiveDoors();
+  doors.erase(std::remove(doors.begin(), doors.end(), this), doors.end());
+}
+
 void Door::Awake() {
   // The label is always the gate's own text, whatever was authored.
   priceTMP.Reset(GetComponentInChildren<TextMesh>(true));
+  if (Transform* s = GetTransform().Find("Sign")) {
+    sign.Reset(s);
+    signScale = s->LocalScale();
+  }
+  if (TextMesh* label = priceTMP.Get())
+    if (Transform* p = label->GetTransform().Find("Plate")) plate.Reset(p);
   originalScale = GetTransform().LocalScale();
   if (isRandomMove) nextX = Random::Value() > 0.5f ? leftX : rightX;
   if (isRandomScale) nextScale = Random::Value() > 0.5f ? minScale : maxScale;
@@ -105,6 +135,7 @@ void Door::Awake() {
 void Door::Start() {
   if (TextMesh* label = priceTMP.Get())
     label->SetText(LabelFor(doorType, addMoney, multiplyMoney, speedMultiple, scaleMultiple));
+  FitSign();
   LevelController* level = LevelController::instance.Get();
   if (!level) return;
   Ref<Door> self(this);
@@ -134,6 +165,60 @@ std::string Door::LabelFor(DoorType type, float addMoney, float multiplyMoney, f
       return "???";
   }
   return "???";
+}
+
+void Door::FitSign() {
+  TextMesh* label = priceTMP.Get();
+  Transform* p = plate.Get();
+  if (!label || !p) return;
+  const glm::vec2 size = label->Size();
+  if (size.x <= 0.0f) return;
+  const glm::vec3 s = p->LocalScale();
+  p->SetLocalScale({size.x + 2.0f * kPlatePadX, size.y + 2.0f * kPlatePadY, s.z});
+}
+
+float Door::SignScaleFor(int rowsBefore) {
+  if (rowsBefore <= 0) return 1.0f;
+  if (rowsBefore == 1) return 0.72f;
+  return 0.0f;
+}
+
+int Door::RowsBefore(float fromZ, float z) {
+  // Row fronts already counted, nearest first; a level has far fewer rows than this.
+  float rows[64];
+  int count = 0;
+  for (const Door* d : LiveDoors()) {
+    if (!d->Owner().ActiveInHierarchy() || d->sign.Get() == nullptr) continue;
+    const float dz = d->GetTransform().Position().z;
+    if (dz <= fromZ || dz >= z - kRowDepth * 0.5f) continue;
+    bool seen = false;
+    for (int i = 0; i < count && !seen; ++i) seen = std::fabs(rows[i] - dz) < kRowDepth;
+    if (!seen && count < 64) rows[count++] = dz;
+  }
+  return count;
+}
+
+void Door::UpdateSign(float dt) {
+  Transform* s = sign.Get();
+  if (!s) return;
+  const LevelController* level = LevelController::instance.Get();
+  const ToyCharacter* player = level ? level->player.Get() : nullptr;
+  // Without a toy to run toward them, every sign shows in full.
+  const float target = player ? SignScaleFor(RowsBefore(player->GetTransform().Position().z,
+                                                        GetTransform().Position().z))
+                              : 1.0f;
+  if (signSize < 0.0f) {
+    signSize = target;
+  } else {
+    const float step = kSignRate * dt;
+    signSize =
+        signSize < target ? std::min(target, signSize + step) : std::max(target, signSize - step);
+  }
+  s->SetLocalScale(signScale * signSize);
+}
+
+void Door::LateUpdate() {
+  UpdateSign(Time::DeltaTime());
 }
 
 void Door::StartGame() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/content/Content.h"
 #include "engine/core/Random.h"
@@ -299,6 +300,54 @@ TEST_F(DoorTest, GatesSlideAndPulseOnlyDuringARunAndCutEachOtherOff) {
   EXPECT_NE(s.LocalPosition().x, x);
   Run(2);
   EXPECT_NEAR(s.LocalPosition().x, -2.5f, 0.1f);
+}
+
+TEST_F(DoorTest, OnlyTheNearestRowsSignsShowInFullTheNextSmallerAndFartherOnesNot) {
+  Load();
+  // Two gates in each of three rows ahead of the toy, the third row a little staggered.
+  const float rows[][2] = {{20, 20}, {45, 45}, {80, 80.6f}};
+  std::vector<Door*> gates;
+  for (const auto& row : rows) {
+    for (int side = 0; side < 2; ++side) {
+      Door* d = Gate();
+      d->GetTransform().SetPosition({side ? 3.25f : -3.25f, 0, row[side]});
+      gates.push_back(d);
+    }
+  }
+  struct Case {
+    float toyZ;
+    float scale[3];  // of each row's signs
+  };
+  const Case cases[] = {
+      {0, {1.0f, 0.72f, 0.0f}},
+      {21, {1.0f, 1.0f, 0.72f}},  // the first row is behind: its signs no longer count
+      {50, {1.0f, 1.0f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toyZ);
+    character->GetTransform().SetPosition({0, 0, c.toyZ});
+    Run(1.0);
+    for (size_t i = 0; i < gates.size(); ++i) {
+      if (gates[i]->GetTransform().Position().z < c.toyZ) continue;
+      const Transform* sign = gates[i]->GetTransform().Find("Sign");
+      ASSERT_NE(sign, nullptr);
+      EXPECT_NEAR(sign->LocalScale().x, c.scale[i / 2], 1e-4f) << "gate " << i;
+    }
+  }
+}
+
+TEST_F(DoorTest, TheSignsPlateHoldsTheWholeLabel) {
+  Load();
+  for (const float money : {5.0f, 1500.0f, 250000.0f}) {
+    Door* d = Gate([&](Door& g) { g.addMoney = money; });
+    TextMesh* label = d->priceTMP.Get();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GT(label->Size().x, 0.0f) << "no font to lay the label out";
+    const Transform* plate = label->GetTransform().Find("Plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_GT(plate->LocalScale().x, label->Size().x) << label->Text();
+    EXPECT_GT(plate->LocalScale().y, label->Size().y) << label->Text();
+  }
 }
 
 }  // namespace

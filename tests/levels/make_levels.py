@@ -17,6 +17,7 @@ SCENES = os.path.join(ROOT, "content", "scenes")
 TOY = "templates/toys/{}.json"
 GAIN = ("templates/fx/GateGainGlass.json", "templates/fx/GateGainFrame.json")
 LOSS = ("templates/fx/GateLossGlass.json", "templates/fx/GateLossFrame.json")
+LOSS_SIGN = "templates/fx/GateLossSign.json"
 LANE = 3.25  # centre of each half of the track
 
 # Gate kinds: (doorType, fields, gain?)
@@ -42,12 +43,13 @@ def gate(name, x, z, kind, width=1.0, move=None, pulse=None):
         ov["Panel"] = {"MeshRenderer": {"materials": [glass]}}
         for part in ("Post Left", "Post Right", "Top Bar"):
             ov[part] = {"MeshRenderer": {"materials": [frame]}}
+        ov["Sign/Label/Plate"] = {"MeshRenderer": {"materials": [LOSS_SIGN]}}
     o = {"template": "templates/gate.json", "name": name, "layer": "Door",
          "position": [x, 0, z], "overrides": ov}
     if width != 1.0:
         o["scale"] = [width, 1, 1]
-        # The label keeps its proportions on a narrow gate.
-        ov["Label"] = {"SceneObject": {"scale": [1.0 / width, 1, 1]}}
+        # The sign keeps its proportions on a narrow gate.
+        ov["Sign"] = {"SceneObject": {"scale": [1.0 / width, 1, 1]}}
     return o
 
 

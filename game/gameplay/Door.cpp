@@ -18,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/ToyCharacter.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
@@ -326,10 +327,10 @@ void Door::ApplyEffect(ToyCharacter& player) {
       const float s = player.MoveSpeedF();
       if (m > 0) {
         player.SetMoveSpeedF(std::min(s + s * m, cap));
-        GeneralTip("SPEED UP!!\n<size=60%>(for a while)</size>", 120.0f);
+        GeneralTip(TipTexts::kSpeedUpForAWhile, TipTexts::kSpeedGateSize);
       } else if (m < 0) {
         player.SetMoveSpeedF(std::min(s - s * -m, cap));
-        GeneralTip("SPEED DOWN!!\n<size=60%>(for a while)</size>", 120.0f);
+        GeneralTip(TipTexts::kSpeedDownForAWhile, TipTexts::kSpeedGateSize);
       }
       player.EnterChangeSpeedEffect(speedEffectDuration);
       break;
@@ -341,9 +342,9 @@ void Door::ApplyEffect(ToyCharacter& player) {
         ScaleTo(t, t.LocalScale() * (scaleMultiple + 1.0f), 0.3f);
       }
       if (scaleMultiple > 0)
-        GeneralTip("SIZE UP!!!", 150.0f);
+        GeneralTip(TipTexts::kSizeUp, TipTexts::kSizeGateSize);
       else if (scaleMultiple < 0)
-        GeneralTip("SIZE DOWN!!!", 150.0f);
+        GeneralTip(TipTexts::kSizeDown, TipTexts::kSizeGateSize);
       break;
     }
     case DoorType::Random:

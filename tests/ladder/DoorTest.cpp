@@ -140,7 +140,7 @@ TEST_F(DoorTest, SpeedGatesChangeTheSpeedForAWhileWithinTheCap) {
     d->TriggerDoorEffect(*character);
     EXPECT_FLOAT_EQ(character->MoveSpeedF(), c.speed);
     EXPECT_FLOAT_EQ(character->SpeedEffectDuration(), 1.5f);
-    Run(0.3);
+    Run(0.5);
     const auto tips = Texts("pop_tip");
     if (*c.tip) {
       ASSERT_EQ(tips.size(), 1u);
@@ -176,7 +176,7 @@ TEST_F(DoorTest, SizeGatesScaleTheModelAndSayWhichWay) {
     });
     trace.clear();
     d->TriggerDoorEffect(*character);
-    Run(0.35);
+    Run(0.5);
     EXPECT_NEAR(model.LocalScale().x, before.x * (1 + c.multiple), 1e-4f);
     const auto tips = Texts("pop_tip");
     if (*c.tip) {

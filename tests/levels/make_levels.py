@@ -177,10 +177,6 @@ def with_feedback(objs):
     for o in objs:
         if o["name"] == "Player":
             comps = [c for c in o["components"] if c["type"] != "ColliderTriggerEventReceiver"]
-            for c in comps:
-                if c["type"] == "ToyCharacter":
-                    # "DEGENERATE..." fits across a phone's width with a margin.
-                    c["evolutionTextSize"] = 150
             comps.append({"type": "ColliderTriggerEventReceiver", "layerMask": ["Door"],
                           "onTriggerEnter": [
                               {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},

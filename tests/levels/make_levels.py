@@ -156,7 +156,7 @@ def build(plan, base):
             objs.append({"name": "Gates", "children": gates})
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
-    return {"name": plan["name"], "objects": with_feedback(objs)}
+    return {"name": plan["name"], "objects": with_progress(with_feedback(objs))}
 
 
 def gate_pop():
@@ -193,6 +193,16 @@ def with_feedback(objs):
     at = next(i for i, o in enumerate(objs) if o["name"] == "GameManager") + 1
     return objs[:at] + feedback() + objs[at:]
 
+
+
+def with_progress(objs):
+    """The bar in the top bar that follows the toy from its start to the tape."""
+    for o in objs:
+        if o["name"] == "GameManager":
+            o["components"] = [c for c in o["components"] if c["type"] != "LevelProgress"]
+            o["components"].append({"type": "LevelProgress", "player": {"ref": "Player"},
+                                    "bar": {"ref": "Game Screen/AreaAdapter/ProgressBar"}})
+    return objs
 
 
 L, R, C = -LANE, LANE, 0.0

@@ -15,6 +15,7 @@
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/EventBus.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/WaitFor.h"
 #include "engine/ui/UIImage.h"
@@ -529,6 +530,13 @@ Routine LevelController::IEShowCollectibleToys() {
     Tween punch = PunchScale(*slot, glm::vec3(punchScale), punchDuration, 5, 1.0f);
     co_await WaitFor(punch);
   }
+}
+
+void LevelController::AddPickedCoins(int amount) {
+  pickedCoins += amount;
+  Trace::Emit("coin", {{"amount", amount}, {"total", pickedCoins}});
+  EventBus::SetData("CoinPicked", pickedCoins);
+  EventBus::Emit("CoinPicked");
 }
 
 }  // namespace rw::game

@@ -98,12 +98,19 @@ class LevelController : public Component {
   // "ready", "running", "failed", "won" or "left".
   const std::string& State() const { return state; }
 
+  // Coins the toy has picked up along the track in this run; they belong in the player's coins
+  // once the run is won. Every pickup is also emitted on the event bus as "CoinPicked", with
+  // the run's total stored under that name.
+  int PickedCoins() const { return pickedCoins; }
+  void AddPickedCoins(int amount);
+
  private:
   void InitGame();
   void ConnectButtons();
   void SetState(const char* s);
 
   std::string state;
+  int pickedCoins = 0;
 };
 
 }  // namespace rw::game

@@ -9,7 +9,10 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/services/EventBus.h"
 #include "game/gameplay/Door.h"
+#include "game/gameplay/Item.h"
+#include "game/gameplay/ItemCollector.h"
 #include "tests/ladder/LadderFixture.h"
 
 namespace rw::game::test {
@@ -348,6 +351,37 @@ TEST_F(DoorTest, TheSignsPlateHoldsTheWholeLabel) {
     EXPECT_GT(plate->LocalScale().x, label->Size().x) << label->Text();
     EXPECT_GT(plate->LocalScale().y, label->Size().y) << label->Text();
   }
+}
+
+TEST_F(DoorTest, CoinsAreTakenOnceDuringARunAfterTheirFirstSecondAndCounted) {
+  Load();
+  ItemCollector* collector = character->Owner().AddComponent<ItemCollector>();
+  auto coin = [&] {
+    SceneObject* o =
+        Instantiate(*Content::LoadTemplate("templates/pickups/Coin.json"), nullptr, scene);
+    return o->GetComponent<Item>();
+  };
+  Item* early = coin();
+  Run(0.2);
+  EXPECT_FALSE(collector->Collect(*early)) << "before the run";
+  level->StartGame();
+  EXPECT_FALSE(collector->Collect(*early)) << "still rejecting";
+  Run(1.0);
+  trace.clear();
+  EXPECT_TRUE(collector->Collect(*early));
+  EXPECT_TRUE(early->Collected());
+  EXPECT_FALSE(collector->Collect(*early)) << "taken twice";
+  Item* second = coin();
+  second->amount = 5;
+  Run(1.1);
+  EXPECT_TRUE(collector->Collect(*second));
+  EXPECT_EQ(level->PickedCoins(), 6);
+  EXPECT_EQ(EventBus::GetData("CoinPicked"), 6);
+  int seen = 0;
+  for (const auto& e : trace) seen += e.event == "coin";
+  EXPECT_EQ(seen, 2);
+  Run(0.5);
+  EXPECT_EQ(scene.FindFirst<Item>(true), nullptr) << "taken coins pop away";
 }
 
 }  // namespace

@@ -156,7 +156,7 @@ def build(plan, base):
             objs.append({"name": "Gates", "children": gates})
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
-    return {"name": plan["name"], "objects": with_progress(with_feedback(objs))}
+    return {"name": plan["name"], "objects": with_coins(plan, with_progress(with_feedback(objs)))}
 
 
 def gate_pop():
@@ -203,6 +203,38 @@ def with_progress(objs):
             o["components"].append({"type": "LevelProgress", "player": {"ref": "Player"},
                                     "bar": {"ref": "Game Screen/AreaAdapter/ProgressBar"}})
     return objs
+
+
+COIN = "templates/pickups/Coin.json"
+
+
+def coin_line(plan):
+    """Coins in a short line ahead of each row of gates, in the lane the winning route takes
+    through that row, so a player who finds the route is paid for it; none over water."""
+    rows = sorted({g[1] for g in plan["gates"]})
+    water = plan.get("water", [])
+    coins = []
+    for row, lane in zip(rows, plan["route"]):
+        for k in range(5):
+            z = row - 16 + 2.5 * k
+            if any(x0 - 1 <= lane <= x1 + 1 and z0 - 1 <= z <= z1 + 1 for x0, x1, z0, z1 in water):
+                continue
+            coins.append([lane, 0, z])
+    return coins
+
+
+def with_coins(plan, objs):
+    """The pickups along the track and the player's collector of them."""
+    objs = [o for o in objs if o["name"] != "Coins"]
+    for o in objs:
+        if o["name"] == "Player":
+            comps = [c for c in o["components"] if c["type"] != "ItemCollector"]
+            comps.append({"type": "ItemCollector", "sound": "audio/money_up.json"})
+            o["components"] = comps
+    coins = [{"template": COIN, "name": "Coin %d" % (i + 1), "position": p}
+             for i, p in enumerate(coin_line(plan))]
+    at = next(i for i, o in enumerate(objs) if o["name"] == "Gates") + 1
+    return objs[:at] + [{"name": "Coins", "children": coins}] + objs[at:]
 
 
 L, R, C = -LANE, LANE, 0.0

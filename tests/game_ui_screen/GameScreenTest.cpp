@@ -190,7 +190,7 @@ TEST_F(GameScreenTest, FailurePageShowsTheReasonOnTwoLines) {
   screen->failedReasonTMP->SetText("Slow Down!\nYou Don't Have a Ring!");
   screen->pageFailed->SetState(true);
   EXPECT_TRUE(screen->pageFailed->Owner().ActiveSelf());
-  RunFor(1.2);
+  RunFor(2.3);  // the page waits while the lost run plays out, then slides in
   EXPECT_TRUE(SawPage("PageFailed", true));
 
   UIText* reason = screen->failedReasonTMP.Get();

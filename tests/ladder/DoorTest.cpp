@@ -9,8 +9,12 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
 #include "engine/services/EventBus.h"
 #include "game/gameplay/Door.h"
+#include "game/gameplay/FailureEffects.h"
 #include "game/gameplay/Item.h"
 #include "game/gameplay/ItemCollector.h"
 #include "tests/ladder/LadderFixture.h"
@@ -382,6 +386,58 @@ TEST_F(DoorTest, CoinsAreTakenOnceDuringARunAfterTheirFirstSecondAndCounted) {
   EXPECT_EQ(seen, 2);
   Run(0.5);
   EXPECT_EQ(scene.FindFirst<Item>(true), nullptr) << "taken coins pop away";
+}
+
+TEST_F(DoorTest, ALostRunEndsInASinkingSplashOrABurstOfTheToysParts) {
+  struct Case {
+    const char* name;
+    float value;  // when the run is lost
+    const char* kind;
+  };
+  const Case cases[] = {{"water", 12, "splash"}, {"below zero", -5, "burst"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Load();
+    LayerMask::Load(*Content::LoadJson("layers.json"), "layers.json");  // the burst names one
+    loop->AddSystem(std::make_unique<PhysicsSystem>(), 100);            // the parts fly
+    FailureEffects* fx = character->Owner().AddComponent<FailureEffects>();
+    for (auto [ref, path] : {std::pair{&fx->splash, "templates/fx/WaterSplash.json"},
+                             std::pair{&fx->burst, "templates/fx/ToyBurst.json"}})
+      *ref = TemplateRef{path, Content::LoadTemplate(path)};
+    level->StartGame();
+    Run(0.5);
+    Toy* toy = character->toyModel.Get();
+    ASSERT_NE(toy, nullptr);
+    const glm::vec3 start = toy->GetTransform().Position();
+    SetValue(c.value);
+    trace.clear();
+    level->LevelFailed("lost");
+    Run(0.1);
+    int shown = 0;
+    for (const auto& e : trace) shown += e.event == "failure_fx" && e.fields["kind"] == c.kind;
+    EXPECT_EQ(shown, 1);
+    Run(2.0);
+    if (std::string(c.kind) == "splash") {
+      EXPECT_NE(scene.Find("Water Splash"), nullptr);
+      EXPECT_LT(toy->GetTransform().Position().y, start.y - 1.5f) << "under the surface";
+      EXPECT_GT(toy->GetTransform().Position().z, start.z) << "on into the water";
+    } else {
+      EXPECT_FALSE(toy->Owner().ActiveSelf());
+      ASSERT_GT(fx->BurstParts(), 2);
+      // The parts are free bodies, thrown apart from where the toy stood.
+      std::vector<Rigidbody*> parts = scene.FindAll<Rigidbody>();
+      ASSERT_EQ(static_cast<int>(parts.size()), fx->BurstParts());
+      float farthest = 0.0f;
+      for (Rigidbody* b : parts) {
+        EXPECT_FALSE(b->isKinematic);
+        const glm::vec3 d = b->GetTransform().Position() - start;
+        farthest = std::max(farthest, glm::length(glm::vec2(d.x, d.z)));
+      }
+      EXPECT_GT(farthest, 1.0f);
+    }
+  }
 }
 
 }  // namespace

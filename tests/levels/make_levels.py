@@ -231,10 +231,21 @@ def with_coins(plan, objs):
             comps = [c for c in o["components"] if c["type"] != "ItemCollector"]
             comps.append({"type": "ItemCollector", "sound": "audio/money_up.json"})
             o["components"] = comps
+    add_failure_effects(objs)
     coins = [{"template": COIN, "name": "Coin %d" % (i + 1), "position": p}
              for i, p in enumerate(coin_line(plan))]
     at = next(i for i, o in enumerate(objs) if o["name"] == "Gates") + 1
     return objs[:at] + [{"name": "Coins", "children": coins}] + objs[at:]
+
+
+def add_failure_effects(objs):
+    """The splash and sinking in water, and the burst of a toy whose value drops below zero."""
+    for o in objs:
+        if o["name"] == "Player":
+            comps = [c for c in o["components"] if c["type"] != "FailureEffects"]
+            comps.append({"type": "FailureEffects", "splash": "templates/fx/WaterSplash.json",
+                          "burst": "templates/fx/ToyBurst.json"})
+            o["components"] = comps
 
 
 L, R, C = -LANE, LANE, 0.0

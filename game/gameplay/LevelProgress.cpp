@@ -7,6 +7,7 @@
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "game/gameplay/LevelController.h"
 #include "game/gameplay/ToyCharacter.h"
 
 namespace rw::game {
@@ -44,6 +45,13 @@ void LevelProgress::LateUpdate() {
   ToyCharacter* p = player.Get();
   Slider* s = bar.Get();
   if (!p || !s || !tape) return;
+  // The bar tells the way to the tape; once the tape is reached it gives the top to the
+  // success page.
+  const LevelController* level = LevelController::instance.Get();
+  if (level && level->State() == "won") {
+    if (s->Owner().ActiveSelf()) s->Owner().SetActive(false);
+    return;
+  }
   const float v = Progress(startZ, tape->Position().z, p->GetTransform().Position().z);
   // A slider raises its event only on a change; the bar has no listeners anyway.
   if (v != s->Value()) s->SetValueWithoutNotify(v);

@@ -156,7 +156,8 @@ def build(plan, base):
             objs.append({"name": "Gates", "children": gates})
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
-    return {"name": plan["name"], "objects": with_coins(plan, with_progress(with_feedback(objs)))}
+    objs = with_coins(plan, with_progress(with_feedback(objs)))
+    return {"name": plan["name"], "objects": with_victory_staging(plan, objs)}
 
 
 def gate_pop():
@@ -246,6 +247,48 @@ def add_failure_effects(objs):
             comps.append({"type": "FailureEffects", "splash": "templates/fx/WaterSplash.json",
                           "burst": "templates/fx/ToyBurst.json"})
             o["components"] = comps
+
+
+def collect_grid(n):
+    """Slot offsets for a ladder of n toys: rows filled left to right, top to bottom, the last
+    row centred, as few columns as keep the grid square."""
+    cols = int(math.ceil(math.sqrt(n)))
+    rows = int(math.ceil(n / float(cols)))
+    step = 0.41 if n <= 9 else 0.4
+    out = []
+    for i in range(n):
+        r, c = divmod(i, cols)
+        in_row = min(cols, n - r * cols)
+        out.append([round((c - (in_row - 1) / 2.0) * step, 3), round(((rows - 1) / 2.0 - r) * step, 3)])
+    return out
+
+
+def with_victory_staging(plan, objs):
+    """The victory's cameras and the collectibles: the lid rises within the landing shot, the
+    box is followed closely on its way to the figures, the figures sit low in their shot and the
+    grid of toys, with its caption, over the sky above them."""
+    grid = collect_grid(len(plan["toys"]))
+    for o in objs:
+        if o["name"] == "LevelController":
+            lc = o["components"][0]
+            lc["riseHeight"] = 1.3
+            lc["jumpPower"] = 3
+            lc["collectOffsetNine" if len(grid) <= 9 else "collectOffsetSixteen"] = grid
+            for ch in o.get("children", []):
+                vc = ch.get("components", [{}])[0]
+                if ch["name"] == "Victory CV 1":
+                    vc.update({"followOffset": [3.6, 4.4, -7.4], "lookAtOffset": [0, 2.0, 0],
+                               "followDamping": 0, "lookAtDamping": 0, "fieldOfView": 60})
+                if ch["name"] == "Victory CV 2":
+                    vc.update({"followOffset": [0, 5.0, -13], "lookAtOffset": [0, 3.6, 0]})
+        if o["name"] == "Main Camera":
+            kids = [c for c in o.get("children", []) if c["name"] not in ("CollectShowPoint", "CollectCaption")]
+            kids.append({"name": "CollectShowPoint", "position": [0, 0.5, 4.3]})
+            kids.append({"name": "CollectCaption", "active": False, "position": [0, 1.16, 4.3],
+                         "components": [{"type": "TextMesh", "text": "", "fontSize": 1.7,
+                                         "color": "#5B47B8"}]})
+            o["children"] = kids
+    return objs
 
 
 L, R, C = -LANE, LANE, 0.0

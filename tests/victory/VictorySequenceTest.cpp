@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/TextMesh.h"
+
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/UIImage.h"
@@ -153,8 +155,10 @@ TEST(VictorySequence, SixteenStepsInOrderWithTheSuccessPageAboutSixAndAHalfSecon
   ASSERT_NE(GiftBox(s), nullptr);
   EXPECT_EQ(s.lc->victoryCVs[1]->LookAt(), &GiftBox(s)->GetTransform());
 
-  // The box came down in line with the toy, at the depth of the destination.
+  // The box came down in line with the toy, at the depth of the destination, onto its pad.
   EXPECT_NEAR(boxAtLanding.x, spawn.x + 2.5f, 1e-4f);
+  EXPECT_NEAR(s.lc->giftSpawnPos->Parent()->Find("Landing Pad")->Position().x, boxAtLanding.x,
+              1e-4f);
   EXPECT_NEAR(boxAtLanding.z, spawn.z, 1e-4f);
   EXPECT_LT(boxAtLanding.y, spawn.y * 0.5f);  // the dust starts just before touchdown
   EXPECT_EQ(GiftBox(s)->GetTransform().LocalScale(), glm::vec3(2.5f));
@@ -179,6 +183,17 @@ TEST(VictorySequence, SixteenStepsInOrderWithTheSuccessPageAboutSixAndAHalfSecon
   EXPECT_EQ(grid[0]["shown"], true);
   EXPECT_EQ(grid[1]["shown"], true);
   EXPECT_EQ(grid[2]["shown"], false);
+  // Its caption counts the toys reached, and the one reached in this run is marked.
+  SceneObject* caption = s.scene.Find("Main Camera/CollectCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_TRUE(caption->ActiveSelf());
+  EXPECT_EQ(caption->GetComponent<TextMesh>()->Text(), "2 of 3 toys");
+  Transform* slots = s.lc->collectShowPoint.Get();
+  for (int i = 0; i < 3; ++i) {
+    Transform* mark = slots->GetChild(i)->Find("New");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Owner().ActiveSelf(), i == 1) << "slot " << i;
+  }
 }
 
 TEST(VictorySequence, FiguresWithAnAnimatorCheerWithTheirOwnEmojiAndOthersAreSkipped) {

@@ -183,7 +183,8 @@ def with_feedback(objs):
                               {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},
                               {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"}]})
             comps = [c for c in comps if c["type"] != "GatePop"]
-            comps.append({"type": "GatePop", "particle": {"ref": "Player/Gate Pop"}})
+            comps.append({"type": "GatePop", "particle": {"ref": "Player/Gate Pop"},
+                          "flash": "templates/fx/GateFlash.json"})
             o["components"] = comps
             o["children"] = [c for c in o.get("children", []) if c["name"] != "Gate Pop"]
             o["children"].append(gate_pop())

@@ -2,6 +2,8 @@
 #include "game/gameplay/ToyCharacter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
@@ -195,9 +197,14 @@ void ToyCharacter::TickSpeedEffect(float dt) {
 }
 
 void ToyCharacter::EnterChangeSpeedEffect(float duration) {
+  // Every change is temporary: a negative duration (authored, or drawn by a random gate) counts
+  // by its length.
+  duration = std::fabs(duration);
   // A new effect never shortens the running one; the elapsed time is wound back instead.
   if (speedEffectDuration < duration) speedEffectDuration = duration;
   speedEffectTimer = std::max(0.0f, speedEffectTimer - duration);
+  // None at all still ends: the next frame's time reaches the shortest duration there is.
+  if (!(speedEffectDuration > 0.0f)) speedEffectDuration = std::numeric_limits<float>::min();
 }
 
 ParticleSystem* ToyCharacter::EvolutionParticle() const {

@@ -40,7 +40,8 @@ TEST_F(ToyCharacterTest, EnteringASpeedEffectKeepsTheLongerDurationAndWindsTheCl
       {"longer one replaces", 3, 1, 5, 5, 0},
       {"short one winds back only its own length", 3, 2, 0.5f, 3, 1.5f},
       {"first effect", 0, 0, 2, 2, 0},
-      {"negative while none runs advances the clock", 0, 0, -1, 0, 1},
+      {"negative counts by its length", 0, 0, -1, 1, 0},
+      {"negative mid-effect winds back its length", 3, 2, -0.5f, 3, 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -202,6 +202,13 @@ void LevelController::SetState(const char* s) {
   Trace::Emit("state", {{"state", state}});
 }
 
+bool LevelController::EndRun() {
+  // A run ends once: an evolution finishing in a pond, or water after the tape, changes nothing.
+  if (runEnded) return false;
+  runEnded = true;
+  return true;
+}
+
 void LevelController::StartGame() {
   isInGame = true;
   startGame.Invoke();
@@ -210,6 +217,7 @@ void LevelController::StartGame() {
 }
 
 void LevelController::LevelFailed(std::string reason) {
+  if (!EndRun()) return;
   Analytics::ProgressionEvent(ProgressionStatus::Fail, SceneName());
   isInGame = false;
   gameOver.Invoke();
@@ -222,6 +230,7 @@ void LevelController::LevelFailed(std::string reason) {
 }
 
 void LevelController::LevelVictory() {
+  if (!EndRun()) return;
   Analytics::ProgressionEvent(ProgressionStatus::Complete, SceneName());
   isInGame = false;
   gameOver.Invoke();

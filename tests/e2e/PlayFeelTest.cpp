@@ -1,4 +1,5 @@
-// Whole runs of the game binary on a short straight track: a ladder checked rung by rung at load.
+// Whole runs of the game binary on a short straight track: a press in a level's first frame and a
+// ladder checked rung by rung at load.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -55,7 +56,32 @@ class PlayFeel : public ::testing::Test {
   int files = 0;
 };
 
+const json& End(const GameRun& r) {
+  return r.trace.back();
+}
+
 const std::string kStart = R"({"t":0.2,"press":"startBtn"})";
+TEST_F(PlayFeel, APressInTheLevelsFirstFrameStartsTheRun) {
+  struct Case {
+    const char* name;
+    double dt;
+    std::string press;
+  };
+  const Case cases[] = {
+      {"at t = 0", 1.0 / 60, R"({"t":0,"press":"startBtn"})"},
+      {"in a first frame of a quarter second", 0.25, R"({"t":0.2,"press":"startBtn"})"},
+  };
+  const std::string scene = Scene();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto r = Play(scene, {c.press}, c.dt, 1.0);
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    EXPECT_EQ(End(r)["state"], "running");
+    ASSERT_EQ(r.Events("analytics").size(), 1u);
+    EXPECT_EQ(r.Events("analytics")[0]["status"], "start");
+    EXPECT_GT(End(r)["z"].get<float>(), 5.0f);
+  }
+}
 
 TEST_F(PlayFeel, EveryRungOfTheLadderIsCheckedAtLoad) {
   struct Case {

@@ -187,7 +187,66 @@ TEST_F(DoorTest, SizeGatesScaleTheModelAndSayWhichWay) {
   }
 }
 
-TEST_F(DoorTest, RandomSpeedGateWithANegativeDurationNeverRestoresTheSpeed) {
+TEST_F(DoorTest, ASizeGateKeepsItsEffectOnEveryToyKindWhateverTheToysOwnReaction) {
+  // The contact plays the model's reaction first; the bubble kinds punch the same scale the gate
+  // tweens.
+  for (const char* kind : {"ball", "bubble", "duck", "magic_cube", "spinner"}) {
+    SCOPED_TRACE(kind);
+    TearDown();
+    SetUp();
+    Load(
+        {{"toys", {{{"toy", std::string("templates/toys/") + kind + ".json"}, {"toyPrice", 10}}}}});
+    Transform& model = character->toyModel->GetTransform();
+    const glm::vec3 before = model.LocalScale();
+    Door* d = Gate([](Door& g) {
+      g.doorType = DoorType::ChangeScale;
+      g.scaleMultiple = 0.5f;
+    });
+    character->OnTriggerEnter(*d->GetComponent<Collider>());
+    EXPECT_TRUE(character->toyModel->isInDynamic);
+    Run(1.5);
+    EXPECT_FALSE(character->toyModel->isInDynamic);
+    const glm::vec3 after = model.LocalScale();
+    EXPECT_NEAR(after.x, before.x * 1.5f, 1e-4f);
+    EXPECT_NEAR(after.y, before.y * 1.5f, 1e-4f);
+    EXPECT_NEAR(after.z, before.z * 1.5f, 1e-4f);
+  }
+}
+
+TEST_F(DoorTest, EverySpeedChangeComesBackAfterTheLengthOfItsDuration) {
+  struct Case {
+    const char* name;
+    float duration;
+    float back;  // seconds until the base speed returns
+  };
+  const Case cases[] = {
+      {"authored", 1.5f, 1.5f},
+      {"negative counts by its length", -1, 1},
+      {"zero comes back at the next frame", 0, 1.0f / 60.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Load();
+    Door* d = Gate([&](Door& g) {
+      g.doorType = DoorType::ChangeSpeed;
+      g.speedMultiple = -0.5f;
+      g.speedEffectDuration = c.duration;
+    });
+    d->TriggerDoorEffect(*character);
+    EXPECT_FLOAT_EQ(character->MoveSpeedF(), 4.5f);
+    if (c.back > 0.1f) {
+      Run(c.back - 0.05);
+      EXPECT_FLOAT_EQ(character->MoveSpeedF(), 4.5f);
+    }
+    Run(0.1);
+    EXPECT_FLOAT_EQ(character->MoveSpeedF(), 9);
+    EXPECT_FLOAT_EQ(character->SpeedEffectDuration(), 0);
+  }
+}
+
+TEST_F(DoorTest, RandomSpeedGateWithANegativeDurationRestoresTheSpeedAfterItsLength) {
   Load();
   // Find a seed whose draws, in the gate's order, give a speed gate with a negative duration.
   uint64_t seed = 0;
@@ -197,7 +256,7 @@ TEST_F(DoorTest, RandomSpeedGateWithANegativeDurationNeverRestoresTheSpeed) {
     if (Random::Range(0, 4) != static_cast<int>(DoorType::ChangeSpeed)) continue;
     multiple = Random::Range(-0.7f, 0.7f);
     duration = Random::Range(-3.0f, 3.0f);
-    if (duration < 0 && multiple != 0) seed = s;
+    if (duration < -0.5f && multiple != 0) seed = s;
   }
   ASSERT_NE(seed, 0u);
   Door* d = Gate([](Door& g) { g.doorType = DoorType::Random; });
@@ -210,13 +269,11 @@ TEST_F(DoorTest, RandomSpeedGateWithANegativeDurationNeverRestoresTheSpeed) {
   EXPECT_EQ(Label(d), "???");
   const float changed = 9 * (1 + multiple);
   EXPECT_FLOAT_EQ(character->MoveSpeedF(), changed);
-  EXPECT_FLOAT_EQ(character->SpeedEffectDuration(), 0);
-  EXPECT_FLOAT_EQ(character->SpeedEffectTimer(), -duration);
-  Run(4);
+  EXPECT_FLOAT_EQ(character->SpeedEffectDuration(), -duration);
+  EXPECT_FLOAT_EQ(character->SpeedEffectTimer(), 0);
+  Run(-duration - 0.1);
   EXPECT_FLOAT_EQ(character->MoveSpeedF(), changed);
-  // Only a later speed effect's end brings the base back.
-  character->EnterChangeSpeedEffect(0.5f);
-  Run(0.6);
+  Run(0.2);
   EXPECT_FLOAT_EQ(character->MoveSpeedF(), 9);
 }
 

@@ -2,6 +2,7 @@
 #include "engine/app/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -27,6 +28,16 @@ float Coord(const nlohmann::json& j, const char* key, const std::string& file, i
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path) {
+  // Read whole: only a regular file of a bounded size (not /dev/zero, not a pipe).
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw std::runtime_error(path + ": the input script must be a regular file");
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) {
+    throw std::runtime_error(path + ": the input script is larger than " +
+                             std::to_string(kMaxBytes >> 20) + " MB");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot read the input script");
   std::ostringstream ss;
@@ -43,6 +54,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     ++lineNo;
     const auto first = raw.find_first_not_of(" \t\r");
     if (first == std::string::npos || raw[first] == '#') continue;
+    // The JSON reader would take a NUL byte for the end of the line and ignore the rest.
+    if (raw.find('\0') != std::string::npos) Fail(file, lineNo, "a NUL byte");
     nlohmann::json j;
     try {
       j = nlohmann::json::parse(raw);

@@ -1,6 +1,7 @@
 // Scripted input for the headless driver: JSON lines of pointer, button, gamepad and app events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,7 +20,9 @@ struct ScriptEvent {
 
 class InputScript {
  public:
-  // Throws std::runtime_error "FILE:LINE: message" for a malformed line.
+  static constexpr std::uintmax_t kMaxBytes = 16u << 20;
+  // Throws std::runtime_error "FILE:LINE: message" for a malformed line, and for a file that is
+  // not a regular file or larger than kMaxBytes.
   static InputScript Load(const std::string& path);
   static InputScript Parse(const std::string& text, const std::string& fileLabel);
 

@@ -1,6 +1,10 @@
 // Shape builders, camera projection, letterboxing and post-profile blending: pure math.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include "engine/render/CameraMath.h"
@@ -166,7 +170,9 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
   img.height = 2;
   img.pixels = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 128,
                 10,  20, 30, 255, 40, 50,  60, 0,   70, 80, 90,  255};
-  std::string path = std::string(RW_BINARY_DIR) + "/roundtrip.png";
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("rungway-roundtrip-" + std::to_string(::getpid()) + ".png"))
+                         .string();
   std::string error;
   ASSERT_TRUE(SavePNG(img, path, error)) << error;
   Image back;
@@ -180,6 +186,26 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
   EXPECT_FALSE(SavePNG(Image{}, path, error)) << "an empty picture is refused";
   EXPECT_FALSE(SavePNG(img, "/nonexistent/dir/shot.png", error));
   EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+  EXPECT_FALSE(SavePNG(img, "/dev/full", error)) << "a full disk fails the save";
+  EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+  std::filesystem::remove(path);
+}
+
+// A PNG signature and header claiming 65535 x 65535 pixels (16 GB once decoded).
+TEST(ImageTest, AnImageClaimingHugeSidesIsRefusedUnread) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29);
+  png += std::string(4, '\0') + std::string(180, '\0');  // CRC and a stand-in for the data
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("rungway-huge-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary) << png;
+  Image image;
+  std::string error;
+  EXPECT_FALSE(LoadImage(path.string(), image, error));
+  EXPECT_NE(error.find("claims 65535 x 65535 pixels; each side must be 1 to 8192"),
+            std::string::npos)
+      << error;
+  EXPECT_TRUE(image.Empty());
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-const std::string kScene = "scenes/level_gates.json";
+const std::string kScene = "scenes/fixtures/gates.json";
 const std::string kScript = "tests/e2e/fixtures/gates_script.jsonl";
 const std::string kStartOnly = R"({"t":0.2,"press":"startBtn"})";
 

@@ -204,10 +204,14 @@ void Door::UpdateSign(float dt) {
   if (!s) return;
   const LevelController* level = LevelController::instance.Get();
   const ToyCharacter* player = level ? level->player.Get() : nullptr;
-  // Without a toy to run toward them, every sign shows in full.
-  const float target = player ? SignScaleFor(RowsBefore(player->GetTransform().Position().z,
-                                                        GetTransform().Position().z))
-                              : 1.0f;
+  // Without a toy to run toward them, every sign shows in full; the toy has no more use for
+  // the signs of a row it has passed, which would come between it and the camera.
+  float target = 1.0f;
+  if (player) {
+    const float toyZ = player->GetTransform().Position().z;
+    const float z = GetTransform().Position().z;
+    target = z < toyZ - kRowDepth * 0.5f ? 0.0f : SignScaleFor(RowsBefore(toyZ, z));
+  }
   if (signSize < 0.0f) {
     signSize = target;
   } else {

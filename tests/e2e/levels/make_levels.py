@@ -255,7 +255,7 @@ def collect_grid(n):
     row centred, as few columns as keep the grid square."""
     cols = int(math.ceil(math.sqrt(n)))
     rows = int(math.ceil(n / float(cols)))
-    step = 0.41 if n <= 9 else 0.4
+    step = 0.41 if n <= 9 else 0.37
     out = []
     for i in range(n):
         r, c = divmod(i, cols)
@@ -281,10 +281,10 @@ def with_victory_staging(plan, objs):
                     vc.update({"followOffset": [3.6, 4.4, -7.4], "lookAtOffset": [0, 2.0, 0],
                                "followDamping": 0, "lookAtDamping": 0, "fieldOfView": 60})
                 if ch["name"] == "Victory CV 2":
-                    vc.update({"followOffset": [0, 5.0, -13], "lookAtOffset": [0, 3.6, 0]})
+                    vc.update({"followOffset": [0, 5.0, -13], "lookAtOffset": [0, 4.0, 0]})
         if o["name"] == "Main Camera":
             kids = [c for c in o.get("children", []) if c["name"] not in ("CollectShowPoint", "CollectCaption")]
-            kids.append({"name": "CollectShowPoint", "position": [0, 0.5, 4.3]})
+            kids.append({"name": "CollectShowPoint", "position": [0, 0.68, 4.3]})
             kids.append({"name": "CollectCaption", "active": False, "position": [0, 1.16, 4.3],
                          "components": [{"type": "TextMesh", "text": "", "fontSize": 1.7,
                                          "color": "#5B47B8"}]})

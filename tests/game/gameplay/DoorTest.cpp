@@ -384,15 +384,14 @@ TEST_F(DoorTest, OnlyTheNearestRowsSignsShowInFullTheNextSmallerAndFartherOnesNo
   };
   const Case cases[] = {
       {0, {1.0f, 0.72f, 0.0f}},
-      {21, {1.0f, 1.0f, 0.72f}},  // the first row is behind: its signs no longer count
-      {50, {1.0f, 1.0f, 1.0f}},
+      {21, {0.0f, 1.0f, 0.72f}},  // the first row is behind: its signs go and no longer count
+      {50, {0.0f, 0.0f, 1.0f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.toyZ);
     character->GetTransform().SetPosition({0, 0, c.toyZ});
     Run(1.0);
     for (size_t i = 0; i < gates.size(); ++i) {
-      if (gates[i]->GetTransform().Position().z < c.toyZ) continue;
       const Transform* sign = gates[i]->GetTransform().Find("Sign");
       ASSERT_NE(sign, nullptr);
       EXPECT_NEAR(sign->LocalScale().x, c.scale[i / 2], 1e-4f) << "gate " << i;

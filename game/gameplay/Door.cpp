@@ -65,6 +65,8 @@ constexpr float kRowDepth = 1.5f;
 // Space around the label on its plate, in world units.
 constexpr float kPlatePadX = 0.55f;
 constexpr float kPlatePadY = 0.3f;
+// The widest a sign may be: the gate's own width, less a margin.
+constexpr float kMaxSignWidth = 5.8f;
 // How fast a sign grows or shrinks to its size for its row, per second.
 constexpr float kSignRate = 5.0f;
 
@@ -172,8 +174,14 @@ void Door::FitSign() {
   TextMesh* label = priceTMP.Get();
   Transform* p = plate.Get();
   if (!label || !p) return;
-  const glm::vec2 size = label->Size();
+  glm::vec2 size = label->Size();
   if (size.x <= 0.0f) return;
+  // A long label is set smaller rather than reach over the gate beside it.
+  const float room = kMaxSignWidth - 2.0f * kPlatePadX;
+  if (size.x > room) {
+    label->SetFontSize(label->FontSize() * room / size.x);
+    size = label->Size();
+  }
   const glm::vec3 s = p->LocalScale();
   p->SetLocalScale({size.x + 2.0f * kPlatePadX, size.y + 2.0f * kPlatePadY, s.z});
 }

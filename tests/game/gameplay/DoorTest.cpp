@@ -410,6 +410,8 @@ TEST_F(DoorTest, TheSignsPlateHoldsTheWholeLabel) {
     ASSERT_NE(plate, nullptr);
     EXPECT_GT(plate->LocalScale().x, label->Size().x) << label->Text();
     EXPECT_GT(plate->LocalScale().y, label->Size().y) << label->Text();
+    // Within the gate's own width, so the signs of two gates side by side stay apart.
+    EXPECT_LT(plate->LocalScale().x, 6.2f) << label->Text();
   }
 }
 

@@ -139,10 +139,16 @@ TEST(VictorySequence, SixteenStepsInOrderWithTheSuccessPageAboutSixAndAHalfSecon
       if (s.lc->victoryCVs[size_t(i)]->Owner().ActiveSelf()) n = n == -1 ? i : -2;
     return n;
   };
+  SceneObject* topBar = s.scene.Find("Game Screen/AreaAdapter");
+  ASSERT_NE(topBar, nullptr);
+  std::vector<bool> topBarShown;
   const VictoryRun r = PlayVictory(s, [&](int step) {
     if (step == 5) boxAtLanding = GiftBox(s)->GetTransform().Position();
     if (step == 2 || step == 5 || step == 13) liveCamera.push_back(live());
+    if (step == 2 || step == 14 || step == 16) topBarShown.push_back(topBar->ActiveSelf());
   });
+  // The top bar is out of the cinematic's way and comes back with the success page.
+  EXPECT_EQ(topBarShown, (std::vector<bool>{false, false, true}));
   std::vector<int> expected(16);
   for (int i = 0; i < 16; ++i) expected[size_t(i)] = i + 1;
   EXPECT_EQ(r.steps, expected);

@@ -64,6 +64,12 @@ inline nlohmann::json LevelJson(const LevelSpec& spec) {
                       {"active", false},
                       {"components", {{{"type", "TextMesh"}}}}}}}},
                   {{"name", "Follow Camera"}, {"components", {{{"type", "VirtualCamera"}}}}},
+                  // Only the top bar of the game screen, which the victory moves aside.
+                  {{"name", "Game Screen"},
+                   {"rect", true},
+                   {"components",
+                    {{{"type", "UIGame"}, {"areaAdapter", {{"ref", "Game Screen/AreaAdapter"}}}}}},
+                   {"children", {{{"name", "AreaAdapter"}, {"rect", true}}}}},
                   {{"name", "Player"},
                    {"tag", "Player"},
                    {"position", {spec.playerX, 0, 150}},

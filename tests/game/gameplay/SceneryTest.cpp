@@ -114,6 +114,22 @@ TEST(Scenery, NothingCoversTheTrackAheadOfTheRunningCamera) {
       if (!skip) scenery.push_back(ShapeOf(*r));
     }
     ASSERT_GT(scenery.size(), 20u) << "the level's scenery was not found";
+    // Every line of sight below runs within the track's width, under the camera's height; what
+    // lies wholly outside that box cannot cover anything.
+    const float top = camera->followOffset.y + 0.5f;
+    std::erase_if(scenery, [&](const Shape& shape) {
+      const glm::mat4 toWorld = glm::inverse(shape.toLocal);
+      glm::vec3 lo(1e9f), hi(-1e9f);
+      for (int k = 0; k < 8; ++k) {
+        const glm::vec3 corner(k & 1 ? shape.box.max.x : shape.box.min.x,
+                               k & 2 ? shape.box.max.y : shape.box.min.y,
+                               k & 4 ? shape.box.max.z : shape.box.min.z);
+        const glm::vec3 w = glm::vec3(toWorld * glm::vec4(corner, 1.0f));
+        lo = glm::min(lo, w);
+        hi = glm::max(hi, w);
+      }
+      return hi.x < toy->minH - 0.5f || lo.x > toy->maxH + 0.5f || hi.y < 0.0f || lo.y > top;
+    });
     const float startZ = toy->GetTransform().Position().z;
     const float tapeZ = tape->GetTransform().Position().z;
     int samples = 0;

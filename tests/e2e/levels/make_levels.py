@@ -281,7 +281,7 @@ def with_victory_staging(plan, objs):
                     vc.update({"followOffset": [3.6, 4.4, -7.4], "lookAtOffset": [0, 2.0, 0],
                                "followDamping": 0, "lookAtDamping": 0, "fieldOfView": 60})
                 if ch["name"] == "Victory CV 2":
-                    vc.update({"followOffset": [0, 5.0, -13], "lookAtOffset": [0, 4.0, 0]})
+                    vc.update({"followOffset": [0, 5.5, -15], "lookAtOffset": [0, 4.3, 0]})
         if o["name"] == "Main Camera":
             kids = [c for c in o.get("children", []) if c["name"] not in ("CollectShowPoint", "CollectCaption")]
             kids.append({"name": "CollectShowPoint", "position": [0, 0.68, 4.3]})

@@ -256,10 +256,18 @@ int Run(const Options& o) {
       script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
         switch (ev.kind) {
           case ScriptEvent::Kind::Press:
+            // A tap at the button's centre: what covers it takes it, as for a player.
             if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
-              log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line,
-                        ev.name);
+              log::warn("{}:{}: the tap did not reach the game screen's \"{}\" (no such button, "
+                        "or it is hidden or covered)",
+                        o.input, ev.line, ev.name);
             }
+            break;
+          case ScriptEvent::Kind::Stick:
+            Input::SetGamepadStick(ev.x);
+            break;
+          case ScriptEvent::Kind::Submit:
+            Input::PressSubmit();
             break;
           case ScriptEvent::Kind::AppHide:
             SocialSdk::NotifyShown(false);

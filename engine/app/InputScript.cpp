@@ -73,13 +73,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     int kinds = 0;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      if (k == "pointer" || k == "press" || k == "app") {
+      if (k == "pointer" || k == "press" || k == "app" || k == "stick" || k == "submit") {
         ++kinds;
       } else if (k != "t" && k != "x" && k != "y") {
         Fail(file, lineNo, "unknown field \"" + k + "\"");
       }
     }
-    if (kinds != 1) Fail(file, lineNo, "expected exactly one of \"pointer\", \"press\" or \"app\"");
+    if (kinds != 1) {
+      Fail(file, lineNo,
+           "expected exactly one of \"pointer\", \"press\", \"stick\", \"submit\" or \"app\"");
+    }
     if (auto p = j.find("pointer"); p != j.end()) {
       const std::string v = p->is_string() ? p->get<std::string>() : "";
       if (v == "down") {
@@ -95,6 +98,15 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         ev.x = Coord(j, "x", file, lineNo);
         ev.y = Coord(j, "y", file, lineNo);
       }
+    } else if (auto st = j.find("stick"); st != j.end()) {
+      // The gamepad's left stick, held where it is put until the next "stick" line.
+      if (!st->is_number() || !(st->get<double>() >= -1 && st->get<double>() <= 1))
+        Fail(file, lineNo, "\"stick\" must be a number from -1 (left) to 1 (right)");
+      ev.kind = ScriptEvent::Kind::Stick;
+      ev.x = st->get<float>();
+    } else if (auto sb = j.find("submit"); sb != j.end()) {
+      if (!sb->is_boolean() || !sb->get<bool>()) Fail(file, lineNo, "\"submit\" must be true");
+      ev.kind = ScriptEvent::Kind::Submit;
     } else if (auto b = j.find("press"); b != j.end()) {
       if (!b->is_string() || b->get<std::string>().empty())
         Fail(file, lineNo, "\"press\" must be a button name");

@@ -1,4 +1,4 @@
-// Scripted input for the headless driver: JSON lines of pointer, button and app events.
+// Scripted input for the headless driver: JSON lines of pointer, button, gamepad and app events.
 #pragma once
 
 #include <cstdint>
@@ -9,10 +9,11 @@
 namespace rw {
 
 struct ScriptEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow, Stick, Submit };
   double t = 0;
   Kind kind = Kind::PointerMove;
-  float x = 0, y = 0;  // screen pixels of the 1080 x 1920 reference screen
+  float x = 0, y = 0;  // screen pixels of the 1080 x 1920 reference screen; x is the stick's
+                       // position for Stick
   std::string name;    // button name for Press
   int line = 0;
 };

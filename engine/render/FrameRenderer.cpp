@@ -186,7 +186,8 @@ void FrameRenderer::EnsureShadowMap(int size) {
 void FrameRenderer::EnsureTargets(int width, int height) {
   GLint maxSamples = 0;
   glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = std::min(settings_.msaaSamples, int(maxSamples));
+  int samples =
+      (skipped_ & RenderPass::kMsaa) ? 0 : std::min(settings_.msaaSamples, int(maxSamples));
   if (samples == 1) samples = 0;
   if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return;
   targetWidth_ = width;
@@ -279,7 +280,8 @@ void FrameRenderer::BuildInstances(const RenderQueue& q) {
   transparent_.clear();
   // What lies wholly outside the camera's view is not drawn, and what lies wholly outside the
   // shadowed box casts no shadow: the same volumes the GPU would clip to.
-  const bool shadowMap = settings_.shadows == ShadowMode::Map && q.light.shadows;
+  const bool shadowMap =
+      settings_.shadows == ShadowMode::Map && q.light.shadows && !(skipped_ & RenderPass::kShadows);
   if (shadowMap) lightViewProj_ = LightViewProj(q);
   const Frustum view(q.camera.viewProjection);
   const Frustum light(lightViewProj_);
@@ -429,7 +431,9 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   const glm::vec3 right = q.camera.right, up = q.camera.up;
   const glm::vec2 fullUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-  if (settings_.shadows == ShadowMode::Blob && q.light.shadows) {
+  if (settings_.shadows == ShadowMode::Blob && q.light.shadows &&
+      !(skipped_ & RenderPass::kShadows)) {
+    ran_ |= RenderPass::kShadows;
     // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
     int cmd = BeginDyn(softDot_.get(), false);
     glm::vec4 dark(0.1f, 0.1f, 0.2f, std::min(1.0f, q.light.shadowStrength * 1.5f));
@@ -454,7 +458,8 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   }
 
   for (const ParticleDraw& pd : q.particles) {
-    if (!pd.sim || pd.sim->ParticleCount() == 0) continue;
+    if (!pd.sim || pd.sim->ParticleCount() == 0 || (skipped_ & RenderPass::kParticles)) continue;
+    ran_ |= RenderPass::kParticles;
     bool additive = pd.sim->Settings().blend == ParticleSettings::Blend::Additive;
     int cmd = BeginDyn(pd.texture, additive);
     bool local = !pd.sim->Settings().worldSpace;
@@ -570,6 +575,7 @@ void FrameRenderer::ShadowPass(const RenderQueue& q) {
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowMapActive_ = true;
+  ran_ |= RenderPass::kShadows;
 }
 
 void FrameRenderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t count,
@@ -601,6 +607,7 @@ void FrameRenderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t
         GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
         reinterpret_cast<const void*>(size_t(sub.firstIndex) * sizeof(uint32_t)), GLsizei(run));
     ++stats_.drawCalls;
+    stats_.triangles += long(sub.indexCount / 3) * long(run);
   }
 }
 
@@ -637,6 +644,7 @@ void FrameRenderer::DrawSky(const RenderQueue& q) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
   glDepthMask(GL_TRUE);
 }
 
@@ -653,7 +661,8 @@ void FrameRenderer::DrawOpaque(const RenderQueue& q) {
 }
 
 void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
-  if (q.outlines.empty() || !outlineShader_.Use()) return;
+  if (q.outlines.empty() || (skipped_ & RenderPass::kOutlines) || !outlineShader_.Use()) return;
+  ran_ |= RenderPass::kOutlines;
   outlineShader_.Set("uViewProj", q.camera.viewProjection);
   outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
   auto drawAll = [&](bool hull) {
@@ -666,6 +675,7 @@ void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
       o.mesh->Bind();
       glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
       ++stats_.drawCalls;
+      stats_.triangles += long(o.mesh->indices.size() / 3);
     }
   };
   // First mark every pixel the outlined meshes cover, so the hulls only show outside the
@@ -725,6 +735,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       glBindVertexArray(dynVao_);
       glDrawArrays(GL_TRIANGLES, run.first, run.count);
       ++stats_.drawCalls;
+      stats_.triangles += run.count / 3;
     }
   }
   glDepthMask(GL_TRUE);
@@ -734,6 +745,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
 void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   int w = targetWidth_, h = targetHeight_;
   if (msaaFbo_) {
+    ran_ |= RenderPass::kMsaa;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -744,8 +756,14 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
 
-  PostProfile p = settings_.postProcessing ? q.post : PostProfile::Neutral();
-  bool bloom = settings_.bloom && p.bloom && p.bloomIntensity > 0.0f;
+  const bool post = settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing);
+  if (post) ran_ |= RenderPass::kPostProcessing;
+  PostProfile p = post ? q.post : PostProfile::Neutral();
+  bool bloom =
+      settings_.bloom && p.bloom && p.bloomIntensity > 0.0f && !(skipped_ & RenderPass::kBloom);
+  const bool vignette =
+      p.vignette && p.vignetteIntensity > 0.0f && !(skipped_ & RenderPass::kVignette);
+  if (vignette) ran_ |= RenderPass::kVignette;
   int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
   if (bloom && brightShader_.Use()) {
     glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
@@ -756,6 +774,8 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
+    ran_ |= RenderPass::kBloom;
     if (blurShader_.Use()) {
       blurShader_.Set("uTex", 0);
       for (int pass = 0; pass < 4; ++pass) {
@@ -767,6 +787,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
         blurShader_.Set("uStep", step);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        ++stats_.triangles;
       }
     }
   } else {
@@ -783,7 +804,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   compositeShader_.Set("uContrast", p.contrast);
   compositeShader_.Set("uSaturation", p.saturation);
   compositeShader_.Set("uFilter", glm::vec3(p.colorFilter));
-  compositeShader_.Set("uVignette", p.vignette ? 1 : 0);
+  compositeShader_.Set("uVignette", vignette ? 1 : 0);
   compositeShader_.Set("uVignetteIntensity", p.vignetteIntensity);
   compositeShader_.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
   compositeShader_.Set("uVignetteColor", glm::vec3(p.vignetteColor));
@@ -796,6 +817,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   glBindTexture(GL_TEXTURE_2D, sceneTex_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
   glDepthMask(GL_TRUE);
 }
 
@@ -811,6 +833,7 @@ void FrameRenderer::Clear(int framebufferWidth, int framebufferHeight) {
 
 void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
   stats_ = {};
+  ran_ = 0;
   if (!GLContext::Current() || vp.width <= 0 || vp.height <= 0) return;
   EnsureGL();
   Clear(fbw, fbh);
@@ -821,10 +844,12 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
 
   BuildInstances(q);
   BuildDynamic(q);
-  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !shadowOrder_.empty())
+  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !shadowOrder_.empty() &&
+      !(skipped_ & RenderPass::kShadows))
     ShadowPass(q);
 
-  bool offscreen = settings_.msaaSamples > 0 || settings_.postProcessing;
+  const bool offscreen = (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
+                         (settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing));
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

@@ -17,8 +17,16 @@
 
 namespace rw {
 
+// Passes that can be left out of a frame, to price what each one costs.
+namespace RenderPass {
+constexpr unsigned kShadows = 1, kMsaa = 2, kBloom = 4, kVignette = 8, kOutlines = 16,
+                   kParticles = 32, kPostProcessing = 64;
+}  // namespace RenderPass
+
 struct FrameStats {
   int drawCalls = 0;
+  // Every pass's, the shadow pass's included.
+  long triangles = 0;
   int instances = 0;
   int transparent = 0;
   // Meshes left out of the picture because their bounds are outside the camera's view.
@@ -46,6 +54,12 @@ class FrameRenderer {
 
   // Reads back the pixels of rect from the default framebuffer, top row first.
   bool ReadPixels(const ViewportRect& rect, Image& out) const;
+
+  // Leaves the given RenderPass bits out of every frame until cleared (benchmarks price the
+  // passes this way); the quality level is untouched.
+  void SetSkippedPasses(unsigned passes) { skipped_ = passes; }
+  // Whether the last frame drew all of the given passes.
+  bool PassRuns(unsigned passes) const { return (ran_ & passes) == passes; }
 
   Batch2D& Batch() { return batch_; }
   const FrameStats& Stats() const { return stats_; }
@@ -103,6 +117,7 @@ class FrameRenderer {
   QualityLevel quality_ = QualityLevel::High;
   QualitySettings settings_;
   FrameStats stats_;
+  unsigned skipped_ = 0, ran_ = 0;
   Batch2D batch_;
 
   Shader meshShader_, depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_,

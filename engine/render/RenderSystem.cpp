@@ -49,10 +49,10 @@ bool InView(const CameraView& view, const glm::vec3& p) {
 
 void SetQualityLevel(QualityLevel level) {
   QualityState() = level;
-  PlayerChoseQuality() = true;
 }
-void SetDefaultQualityLevel(QualityLevel level) {
+void ChooseQualityLevel(QualityLevel level) {
   QualityState() = level;
+  PlayerChoseQuality() = true;
 }
 bool QualityChosenByPlayer() {
   return PlayerChoseQuality();
@@ -291,7 +291,7 @@ void RenderSystem::TimeFrame() {
     spdlog::info("quality: frames take {:.1f} ms (median) against {} fps; stepping down to {}",
                  autoQuality_.LastMedian() * 1e3f,
                  Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60, QualityName(next));
-    SetDefaultQualityLevel(next);
+    SetQualityLevel(next);
   }
 }
 

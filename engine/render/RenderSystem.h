@@ -99,13 +99,13 @@ class RenderSystem : public EngineSystem {
 
 // The engine-wide quality level; the render system applies it at the next frame.
 //
-// SetQualityLevel is the player's choice (the settings page, or a choice the player made before
-// and the game restores): from then on automatic quality never changes the level.
-// SetDefaultQualityLevel is a level the game picks by itself (a start-up default): automatic
-// quality may still step down from it. A visible window's first seconds of play are timed and
-// the level stepped down (never up) while the frame rate cannot be held.
+// SetQualityLevel is the game's own setting (a start-up default, a saved level restored, a
+// level re-applied): automatic quality may still step down from it. ChooseQualityLevel is the
+// player's explicit choice (the settings page): it is applied the same way, and from then on
+// automatic quality never changes the level. Automatic quality times a visible window's first
+// seconds of play and steps the level down, never up, while the frame rate cannot be held.
 void SetQualityLevel(QualityLevel level);
-void SetDefaultQualityLevel(QualityLevel level);
+void ChooseQualityLevel(QualityLevel level);
 QualityLevel GetQualityLevel();
 bool QualityChosenByPlayer();
 // Forgets the player's choice (a fresh start, tests).

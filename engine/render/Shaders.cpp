@@ -66,6 +66,8 @@ out vec4 fragColor;
 float ShadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  // Medium: the one hardware-filtered tap, without the loop around it.
+  if (uFilter == 0) return texture(uShadow, vec3(p.xy, p.z - 0.0015));
   vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
   float sum = 0.0;
   float n = 0.0;
@@ -92,7 +94,8 @@ void main() {
     // A soft rim of sky light keeps toy silhouettes readable on the shaded side; floors and
     // tops, seen at grazing angles, get none or they would wash out toward the horizon.
     vec3 toCamera = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * (1.0 - clamp(n.y, 0.0, 1.0));
+    float facing = 1.0 - max(dot(n, toCamera), 0.0);
+    float rim = facing * facing * facing * (1.0 - clamp(n.y, 0.0, 1.0));
     color += uAmbientSky * rim * 0.18;
   }
   // Distance haze into the sky's horizon colour keeps the far track soft.

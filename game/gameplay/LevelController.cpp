@@ -102,9 +102,12 @@ LevelController::LevelController()
 
 void LevelController::Reflect(Fields& f) {
   f("playerSpeedF", playerSpeedF);
+  // At 0 or less the toy never reaches the tape and the level runs forever.
+  f.Require("playerSpeedF", playerSpeedF > 0, "a forward speed above 0");
   f("playerSpeedH", playerSpeedH);
   f("speedFGain", speedFGain);
   f("maxSpeedF", maxSpeedF);
+  f.Require("maxSpeedF", maxSpeedF > 0, "a speed cap above 0");
   f("canSkipToLevel", canSkipToLevel);
   f("switchCVDuration", switchCVDuration);
   f("fireworkDuration", fireworkDuration);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestOutput.h"
 #include "tests/e2e/RunGame.h"
 
 namespace rw::test {
@@ -238,8 +239,8 @@ TEST(LevelRun, ScreenshotThreeSecondsIntoTheClearLevel) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_GT(std::filesystem::file_size(png), 10000u);
-  // Kept for looking at: copied beside the test binary.
-  std::filesystem::copy_file(png, std::string(RW_BINARY_DIR) + "/level_01_3s.png",
+  // Kept for looking at, in the tests' output folder.
+  std::filesystem::copy_file(png, test::OutputPath("level_01_3s.png"),
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove(png);
 }

@@ -134,7 +134,7 @@ class LevelPlayer {
   // False when the level did not end so, or no scene followed.
   bool Play(const std::string& script, const std::string& endEvent, const std::string& button,
             bool hideShow) {
-    InputScript s = InputScript::Load(std::string(RW_SOURCE_DIR) + "/tests/levels/" + script);
+    InputScript s = InputScript::Load(std::string(RW_SOURCE_DIR) + "/tests/e2e/levels/" + script);
     const double t0 = loop_.RunTime();
     ended_.clear();
     Random::Seed(1);  // as the scripts were made: each level from a fresh seed

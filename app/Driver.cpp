@@ -196,6 +196,9 @@ int Run(const Options& o) {
           ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
     }
     AudioDevice::SetMuted(o.mute);
+    for (QualityLevel level :
+         {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High, QualityLevel::Ultra})
+      if (o.quality == QualityName(level)) ChooseQualityLevel(level);
 
     Scene scene;
     EngineLoop loop(scene);

@@ -96,6 +96,9 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_flag("--verbose", o.verbose, "Log more to stderr");
   cli.add_option("--simulate-device", o.simulateDevice,
                  "Development mode: simulate a device's safe area");
+  cli.add_option("--quality", o.quality,
+                 "Graphics quality, as if the player chose it (automatic quality stays off)")
+      ->check(CLI::IsMember({"Low", "Medium", "High", "Ultra"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {

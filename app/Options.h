@@ -31,6 +31,8 @@ struct Options {
   bool mute = false;
   bool verbose = false;
   std::string simulateDevice;
+  // Empty: the game's own level, which automatic quality may step down.
+  std::string quality;
 };
 
 // Parses argv. Returns an exit code to stop with (0 after --help/--version, 2 for a bad

@@ -75,6 +75,12 @@ constexpr float kShadowRadius = 18.0f;
 constexpr float kLodPixels = 0.75f;
 constexpr float kLodTexels = 1.0f;
 
+// How far apart the shadow filter's outermost taps are, in texels: a coarser caster whose
+// outline moves less than half of that is blurred away.
+float ShadowFootprintTexels(int filterRadius) {
+  return std::max(2.0f * kLodTexels, 1.0f + 3.0f * float(filterRadius)) * 0.5f;
+}
+
 Material& MaterialOf(const MeshDraw& d) {
   return d.material ? *d.material : *Material::Default();
 }
@@ -376,6 +382,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
   // finest, so the swap cannot be seen.
   const float pixelsAtUnitDepth = std::abs(q.camera.projection[1][1]) * 0.5f * float(pixelsHigh);
   const float texelsPerUnit = float(std::max(1, settings_.shadowMapSize)) / (2.0f * kShadowRadius);
+  const float shadowError = ShadowFootprintTexels(settings_.shadowFilterRadius) / texelsPerUnit;
   for (size_t i = 0; i < n; ++i) {
     const MeshDraw& d = q.meshes[i];
     if (!d.mesh) continue;
@@ -401,7 +408,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     }
     if (seen) opaqueOrder_.push_back(int(i));
     if (shadowMap && d.castShadows && light.Touches(centre, radius)) {
-      shadowMesh_[i] = lodable ? d.mesh->ForError(scale, kLodTexels / texelsPerUnit) : d.mesh;
+      shadowMesh_[i] = lodable ? d.mesh->ForError(scale, shadowError) : d.mesh;
       shadowOrder_.push_back(int(i));
     }
   }
@@ -915,12 +922,14 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
     ran_ |= RenderPass::kBloom;
     if (blurShader_.Use()) {
       blurShader_.Set("uTex", 0);
-      for (int pass = 0; pass < 4; ++pass) {
+      // One pass across and one down, taps 2.12 texels apart: the same spread (a sigma of
+      // 4.24 half-resolution texels) as two of each 1.5 apart, at half the cost.
+      for (int pass = 0; pass < 2; ++pass) {
         int src = pass % 2, dst = 1 - src;
         glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[dst]);
         glBindTexture(GL_TEXTURE_2D, bloomTex_[src]);
         glm::vec2 step =
-            pass % 2 == 0 ? glm::vec2(1.5f / float(bw), 0) : glm::vec2(0, 1.5f / float(bh));
+            pass % 2 == 0 ? glm::vec2(2.12f / float(bw), 0) : glm::vec2(0, 2.12f / float(bh));
         blurShader_.Set("uStep", step);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;

@@ -20,7 +20,8 @@ float Coord(const nlohmann::json& j, const char* key, const std::string& file, i
   if (it == j.end()) Fail(file, line, std::string("missing \"") + key + "\"");
   if (!it->is_number()) Fail(file, line, std::string("\"") + key + "\" must be a number");
   const double v = it->get<double>();
-  if (!(v >= -100000 && v <= 100000)) Fail(file, line, std::string("\"") + key + "\" is out of range");
+  if (!(v >= -100000 && v <= 100000))
+    Fail(file, line, std::string("\"") + key + "\" is out of range");
   return static_cast<float>(v);
 }
 }  // namespace
@@ -59,13 +60,14 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     int kinds = 0;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      if (k == "pointer" || k == "press" || k == "app") {
+      if (k == "pointer" || k == "press" || k == "app" || k == "key") {
         ++kinds;
       } else if (k != "t" && k != "x" && k != "y") {
         Fail(file, lineNo, "unknown field \"" + k + "\"");
       }
     }
-    if (kinds != 1) Fail(file, lineNo, "expected exactly one of \"pointer\", \"press\" or \"app\"");
+    if (kinds != 1)
+      Fail(file, lineNo, "expected exactly one of \"pointer\", \"press\", \"key\" or \"app\"");
     if (auto p = j.find("pointer"); p != j.end()) {
       const std::string v = p->is_string() ? p->get<std::string>() : "";
       if (v == "down") {
@@ -82,9 +84,20 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         ev.y = Coord(j, "y", file, lineNo);
       }
     } else if (auto b = j.find("press"); b != j.end()) {
-      if (!b->is_string() || b->get<std::string>().empty()) Fail(file, lineNo, "\"press\" must be a button name");
+      if (!b->is_string() || b->get<std::string>().empty())
+        Fail(file, lineNo, "\"press\" must be a button name");
       ev.kind = ScriptEvent::Kind::Press;
       ev.name = b->get<std::string>();
+    } else if (auto key = j.find("key"); key != j.end()) {
+      static constexpr const char* kKeys[] = {"escape", "p",    "start", "up",
+                                              "down",   "left", "right", "enter"};
+      const std::string v = key->is_string() ? key->get<std::string>() : "";
+      if (std::find(std::begin(kKeys), std::end(kKeys), v) == std::end(kKeys))
+        Fail(file, lineNo,
+             "\"key\" must be \"escape\", \"p\", \"start\", \"up\", \"down\", \"left\", "
+             "\"right\" or \"enter\"");
+      ev.kind = ScriptEvent::Kind::Key;
+      ev.name = v;
     } else {
       const auto& a = j["app"];
       const std::string v = a.is_string() ? a.get<std::string>() : "";
@@ -92,8 +105,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         ev.kind = ScriptEvent::Kind::AppHide;
       } else if (v == "show") {
         ev.kind = ScriptEvent::Kind::AppShow;
+      } else if (v == "blur") {
+        ev.kind = ScriptEvent::Kind::AppBlur;
       } else {
-        Fail(file, lineNo, "\"app\" must be \"hide\" or \"show\"");
+        Fail(file, lineNo, "\"app\" must be \"hide\", \"show\" or \"blur\"");
       }
     }
     script.events_.push_back(ev);

@@ -8,11 +8,11 @@
 namespace rw {
 
 struct ScriptEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow, AppBlur, Key };
   double t = 0;
   Kind kind = Kind::PointerMove;
   float x = 0, y = 0;  // screen pixels of the 1080 x 1920 reference screen
-  std::string name;    // button name for Press
+  std::string name;    // button name for Press, key name for Key
   int line = 0;
 };
 

@@ -23,6 +23,7 @@ struct DeviceState {
   std::uint64_t generation = 0;
   int frequency = 44100;
   bool muted = false;
+  bool paused = false;
   glm::vec3 listenerPosition{0.0f};
   glm::vec3 listenerForward{0.0f, 0.0f, 1.0f};
   glm::vec3 listenerUp{0.0f, 1.0f, 0.0f};
@@ -186,6 +187,22 @@ void AudioDevice::SetMuted(bool muted) {
 
 bool AudioDevice::Muted() {
   return State().muted;
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  DeviceState& s = State();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  for (AudioPlayback* p : s.playbacks) {
+    if (!paused)
+      p->SetHeld(false);
+    else if (p->IsPlaying())
+      p->SetHeld(true);
+  }
+}
+
+bool AudioDevice::Paused() {
+  return State().paused;
 }
 
 void AudioDevice::SetListener(const glm::vec3& position, const glm::vec3& forward,

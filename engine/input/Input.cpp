@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 #include "engine/content/ContentError.h"
 
@@ -33,6 +34,9 @@ struct State {
   bool fingerDown = false;
   bool dpadLeft = false;
   bool dpadRight = false;
+  bool keysPending[static_cast<int>(Input::Key::Count)] = {};
+  bool keysCurrent[static_cast<int>(Input::Key::Count)] = {};
+  bool menuNavigation = false;
 };
 
 State gState;
@@ -64,6 +68,10 @@ void Input::SetSettings(const Settings& s) {
 }
 
 void Input::BeginFrame() {
+  for (int i = 0; i < static_cast<int>(Key::Count); ++i) {
+    gState.keysCurrent[i] = gState.keysPending[i];
+    gState.keysPending[i] = false;
+  }
   gState.current = gState.pending;
   gState.pending.pressed = false;
   gState.pending.released = false;
@@ -99,6 +107,35 @@ void Input::FeedPointer(PointerEvent event, float x, float y, Source source) {
   }
 }
 
+void Input::FeedKey(Key key) {
+  if (key != Key::Count) gState.keysPending[static_cast<int>(key)] = true;
+}
+
+bool Input::KeyPressed(Key key) {
+  return key != Key::Count && gState.keysCurrent[static_cast<int>(key)];
+}
+
+bool Input::KeyByName(std::string_view name, Key& out) {
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"escape", Key::Back}, {"p", Key::Pause},   {"start", Key::Pause}, {"up", Key::Up},
+      {"down", Key::Down},   {"left", Key::Left}, {"right", Key::Right}, {"enter", Key::Submit}};
+  for (const auto& [n, k] : kNames) {
+    if (n == name) {
+      out = k;
+      return true;
+    }
+  }
+  return false;
+}
+
+void Input::SetMenuNavigation(bool on) {
+  gState.menuNavigation = on;
+}
+
+bool Input::MenuNavigation() {
+  return gState.menuNavigation;
+}
+
 void Input::SetWindowSize(int width, int height) {
   gWindow = {std::max(width, 1), std::max(height, 1)};
 }
@@ -128,6 +165,37 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESIZED)
         SetWindowSize(e.window.data1, e.window.data2);
+      break;
+    case SDL_KEYDOWN:
+      switch (e.key.keysym.sym) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK:
+          if (!e.key.repeat) FeedKey(Key::Back);
+          break;
+        case SDLK_p:
+          if (!e.key.repeat) FeedKey(Key::Pause);
+          break;
+        case SDLK_UP:
+          FeedKey(Key::Up);
+          break;
+        case SDLK_DOWN:
+          FeedKey(Key::Down);
+          break;
+        case SDLK_LEFT:
+          FeedKey(Key::Left);
+          break;
+        case SDLK_RIGHT:
+          FeedKey(Key::Right);
+          break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER:
+        case SDLK_SPACE:
+          // Alt+Enter is the fullscreen key, taken by the driver.
+          if (!e.key.repeat && !(e.key.keysym.mod & KMOD_ALT)) FeedKey(Key::Submit);
+          break;
+        default:
+          break;
+      }
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -184,14 +252,32 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A:
+          if (gState.menuNavigation && !(gState.pending.held && gState.owner == Source::Gamepad)) {
+            if (down) FeedKey(Key::Submit);
+            break;
+          }
           FeedPointer(down ? PointerEvent::Down : PointerEvent::Up, gState.pending.position.x,
                       gState.pending.position.y, Source::Gamepad);
           break;
+        case SDL_CONTROLLER_BUTTON_START:
+          if (down) FeedKey(Key::Pause);
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          if (down) FeedKey(Key::Back);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          if (down) FeedKey(Key::Up);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          if (down) FeedKey(Key::Down);
+          break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
           gState.dpadLeft = down;
+          if (down) FeedKey(Key::Left);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
           gState.dpadRight = down;
+          if (down) FeedKey(Key::Right);
           break;
         default:
           break;

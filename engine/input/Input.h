@@ -72,6 +72,18 @@ class Input {
   static void LoadSettings(const nlohmann::json& doc, const std::string& file);
   static void LoadSettingsFile(const std::string& path);
 
+  // Menu keys: the keyboard's Escape, P, arrows and Enter, the gamepad's Start, B, d-pad and (in
+  // menu navigation) A. Like the pointer, a key fed between two BeginFrame calls reads as pressed
+  // in the frame the second call opens.
+  enum class Key { Pause, Back, Up, Down, Left, Right, Submit, Count };
+  static void FeedKey(Key key);
+  static bool KeyPressed(Key key);
+  // "escape", "p", "up", "down", "left", "right", "enter", "start"; false for any other name.
+  static bool KeyByName(std::string_view name, Key& out);
+  // While a menu is up, the gamepad's A submits the selected item instead of pressing the pointer.
+  static void SetMenuNavigation(bool on);
+  static bool MenuNavigation();
+
   // Forgets every pointer and gamepad state (settings stay).
   static void Reset();
 };

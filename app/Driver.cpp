@@ -7,32 +7,35 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "engine/app/EngineLoop.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/RunHooks.h"
-#include "engine/content/Content.h"
-#include "engine/content/SceneManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/render/Camera.h"
+#include "engine/content/Content.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/services/SaveStore.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
+#include "game/data/PlayerProgress.h"
 #include "game/ui/UISafeArea.h"
 
 namespace rw::app {
 namespace {
 
 bool IsNumber(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 struct StartScene {
@@ -46,7 +49,9 @@ StartScene ResolveStartScene(const std::string& arg) {
   if (arg.empty()) return {};
   if (IsNumber(arg)) {
     const int i = std::stoi(arg);
-    if (i >= sm.SceneCount()) throw std::runtime_error("--scene " + arg + ": the build has " + std::to_string(sm.SceneCount()) + " scenes");
+    if (i >= sm.SceneCount())
+      throw std::runtime_error("--scene " + arg + ": the build has " +
+                               std::to_string(sm.SceneCount()) + " scenes");
     return {"", i};
   }
   if (int i = sm.IndexOf(arg); i >= 0) return {"", i};
@@ -56,7 +61,8 @@ StartScene ResolveStartScene(const std::string& arg) {
     for (const auto& root : Content::Roots()) {
       const auto canonRoot = std::filesystem::weakly_canonical(root, ec);
       auto rel = file.lexically_relative(canonRoot);
-      if (!rel.empty() && *rel.begin() != "..") return {rel.generic_string(), sm.IndexOf(rel.generic_string())};
+      if (!rel.empty() && *rel.begin() != "..")
+        return {rel.generic_string(), sm.IndexOf(rel.generic_string())};
     }
     // A fixture outside the content folder: its own folder becomes a content root too.
     Content::AddRoot(file.parent_path());
@@ -69,7 +75,9 @@ StartScene ResolveStartScene(const std::string& arg) {
 // Real time between frames in the windowed driver, capped so a stall does not jump the game.
 double FrameDelta(uint64_t& last) {
   const uint64_t now = SDL_GetPerformanceCounter();
-  double dt = last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()) : 1.0 / 60;
+  double dt =
+      last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency())
+           : 1.0 / 60;
   last = now;
   return std::clamp(dt, 0.0, 0.1);
 }
@@ -86,15 +94,48 @@ bool PumpWindowEvents(RenderSystem& render) {
         if (render.GetWindow()) render.GetWindow()->ToggleFullscreen();
         continue;
       }
-      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen()) {
+      // Escape also leaves fullscreen; the game still hears it (it pauses a run).
+      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen())
         render.GetWindow()->SetFullscreen(false);
-        continue;
-      }
     }
     render.HandleEvent(e);
     Input::HandleSdlEvent(e);
   }
   return true;
+}
+
+// The window's place and size as the player left them, kept in the save file beside the record.
+constexpr const char* kWindowKey = "Window";
+
+void PlaceWindow(const Options& o, WindowOptions& wo) {
+  const auto saved = SaveStore::GetJson(kWindowKey);
+  if (!saved || !saved->is_object()) return;
+  auto read = [&](const char* name, int lo, int hi) -> std::optional<int> {
+    const auto it = saved->find(name);
+    if (it == saved->end() || !it->is_number_integer()) return std::nullopt;
+    const long long v = it->get<long long>();
+    if (v < lo || v > hi) return std::nullopt;
+    return static_cast<int>(v);
+  };
+  if (!o.sizeGiven) {
+    const auto w = read("width", 90, 8192), h = read("height", 160, 8192);
+    if (w && h) {
+      wo.width = *w;
+      wo.height = *h;
+    }
+  }
+  const auto x = read("x", -16384, 16384), y = read("y", -16384, 16384);
+  if (x && y) {
+    wo.x = x;
+    wo.y = y;
+  }
+}
+
+void SaveWindowPlacement(const Window& window) {
+  if (window.Fullscreen() || window.Minimized()) return;  // keep the last ordinary placement
+  int x = 0, y = 0, w = 0, h = 0;
+  window.GetPlacement(x, y, w, h);
+  SaveStore::SetJson(kWindowKey, {{"x", x}, {"y", y}, {"width", w}, {"height", h}});
 }
 
 std::string UntilEvent(const std::string& until) {
@@ -130,17 +171,22 @@ int Run(const Options& o) {
 
     auto& sm = SceneManager::Get();
     if (Content::Exists("build.json")) sm.LoadBuildList();
-    const StartScene start = ResolveStartScene(o.scene);
-    if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
+    StartScene start = ResolveStartScene(o.scene);
+    if (start.path.empty() && sm.SceneCount() == 0)
+      throw std::runtime_error("no scenes: content/build.json lists none");
 
     if (!o.simulateDevice.empty() && !game::UISafeArea::SetSimulatedDevice(o.simulateDevice)) {
-      throw std::runtime_error("--simulate-device " + o.simulateDevice +
-                               ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
+      throw std::runtime_error(
+          "--simulate-device " + o.simulateDevice +
+          ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
     }
     AudioDevice::SetMuted(o.mute);
 
     Scene scene;
     EngineLoop loop(scene);
+    game::PlayerProgress::Launch(o.resetProgress);
+    // Without --scene the game goes on where the player left it.
+    if (o.scene.empty()) start.index = game::PlayerProgress::StartSceneIndex(sm.SceneCount());
     RenderSystem* render = loop.FindSystem<RenderSystem>();
     const bool windowed = !o.headless;
     if (render && windowed) {
@@ -149,16 +195,26 @@ int Run(const Options& o) {
       wo.width = o.width;
       wo.height = o.height;
       wo.fullscreen = o.fullscreen;
+      PlaceWindow(o, wo);
+      if (Content::Exists("sprites/icon.png"))
+        wo.iconPath = Content::Resolve("sprites/icon.png").string();
       // A simulated device shows its own shape, letterboxed in the window.
-      if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
+      if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0)
+        wo.aspect = aspect;
       std::string error;
-      if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
+      if (!render->OpenWindow(wo, error))
+        throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
       render->SetPresent(true);
-      render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+      render->GetWindow()->SetMinimizeCallback(
+          [](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+      render->GetWindow()->SetFocusLostCallback([] {
+        if (RunHooks::focusLost) RunHooks::focusLost();
+      });
       Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
     } else if (render && !o.screenshot.empty()) {
       std::string error;
-      if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
+      if (!render->OpenHeadless(o.width, o.height, error))
+        throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
       render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
     }
     bool screenshotDone = o.screenshot.empty();
@@ -174,7 +230,9 @@ int Run(const Options& o) {
     int untilListener = 0;
     if (!untilEvent.empty()) {
       untilListener = Trace::AddListener([&](std::string_view ev, const nlohmann::json&) {
-        if (ev == untilEvent || (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed"))) stop = true;
+        if (ev == untilEvent ||
+            (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed")))
+          stop = true;
       });
     }
 
@@ -185,7 +243,8 @@ int Run(const Options& o) {
         switch (ev.kind) {
           case ScriptEvent::Kind::Press:
             if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
-              log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line, ev.name);
+              log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line,
+                        ev.name);
             }
             break;
           case ScriptEvent::Kind::AppHide:
@@ -194,6 +253,14 @@ int Run(const Options& o) {
           case ScriptEvent::Kind::AppShow:
             SocialSdk::NotifyShown(true);
             break;
+          case ScriptEvent::Kind::AppBlur:
+            if (RunHooks::focusLost) RunHooks::focusLost();
+            break;
+          case ScriptEvent::Kind::Key: {
+            Input::Key key = Input::Key::Count;
+            if (Input::KeyByName(ev.name, key)) Input::FeedKey(key);
+            break;
+          }
           case ScriptEvent::Kind::PointerDown:
             Input::FeedPointer(Input::PointerEvent::Down, ev.x, ev.y);
             break;
@@ -224,13 +291,15 @@ int Run(const Options& o) {
         ++frames;
         if (runUntilScreenshot && requested && screenshotDone) break;
       }
-      if (!screenshotDone) throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
+      if (!screenshotDone)
+        throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
     } else {
       uint64_t last = 0;
       bool requested = false;
       while (!stop && (o.frames < 0 || frames < o.frames)) {
         if (!PumpWindowEvents(*render)) break;
-        if (render->GetWindow() && render->GetWindow()->Minimized()) SDL_Delay(50);  // paused: do not spin
+        if (render->GetWindow() && render->GetWindow()->Minimized())
+          SDL_Delay(50);  // paused: do not spin
         if (!requested && !o.screenshot.empty() && loop.RunTime() >= o.at) {
           render->RequestScreenshot(o.screenshot);
           requested = true;
@@ -238,6 +307,7 @@ int Run(const Options& o) {
         loop.RunFrame(FrameDelta(last));
         ++frames;
       }
+      if (render->GetWindow()) SaveWindowPlacement(*render->GetWindow());
     }
     if (untilListener) Trace::RemoveListener(untilListener);
 

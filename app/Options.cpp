@@ -16,19 +16,26 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--seed", o.seed, "Seed for the random source (reproducible runs)");
   cli.add_option("--dt", o.dt, "Headless time step in seconds")->check(CLI::Range(0.0001, 1.0));
   cli.add_option("--frames", o.frames, "Stop after this many frames")->check(CLI::PositiveNumber);
-  cli.add_option("--until", o.until, "Stop after the first trace event: won, failed, ended, or an event name");
+  cli.add_option("--until", o.until,
+                 "Stop after the first trace event: won, failed, ended, or an event name");
   cli.add_option("--input", o.input, "Input script (JSON lines)")->check(CLI::ExistingFile);
-  cli.add_option("--trace", o.trace, "Write the game-event trace (JSON lines) to FILE, or - for stdout");
+  cli.add_option("--trace", o.trace,
+                 "Write the game-event trace (JSON lines) to FILE, or - for stdout");
   cli.add_option("--save-dir", o.saveDir, "Folder for saves, analytics and logs");
   cli.add_option("--language", o.language, "Language of the texts (default: from LANG, else en)");
   cli.add_option("--screenshot", o.screenshot, "Write the frame at --at seconds to this PNG file");
-  cli.add_option("--at", o.at, "Game time in seconds for --screenshot")->check(CLI::NonNegativeNumber);
-  cli.add_option("--width", o.width, "Window width")->check(CLI::Range(90, 8192));
-  cli.add_option("--height", o.height, "Window height")->check(CLI::Range(160, 8192));
+  cli.add_option("--at", o.at, "Game time in seconds for --screenshot")
+      ->check(CLI::NonNegativeNumber);
+  auto* width = cli.add_option("--width", o.width, "Window width")->check(CLI::Range(90, 8192));
+  auto* height =
+      cli.add_option("--height", o.height, "Window height")->check(CLI::Range(160, 8192));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-  cli.add_flag("--mute", o.mute, "No sound");
+  cli.add_flag("--mute", o.mute, "No sound for this run (the saved sound setting is kept)");
+  cli.add_flag("--reset-progress", o.resetProgress,
+               "Start afresh: clear the saved levels, coins and settings");
   cli.add_flag("--verbose", o.verbose, "Log more to stderr");
-  cli.add_option("--simulate-device", o.simulateDevice, "Development mode: simulate a device's safe area");
+  cli.add_option("--simulate-device", o.simulateDevice,
+                 "Development mode: simulate a device's safe area");
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -40,6 +47,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::cerr << "rungway: " << msg << " (see --help)\n";
     return 2;
   }
+  o.sizeGiven = width->count() > 0 || height->count() > 0;
   return std::nullopt;
 }
 

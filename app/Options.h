@@ -8,8 +8,8 @@ namespace rw::app {
 
 struct Options {
   bool headless = false;
-  std::string content;    // empty: found next to the executable or in the source tree
-  std::string scene;      // build index, scene name, or scene file path
+  std::string content;  // empty: found next to the executable or in the source tree
+  std::string scene;    // build index, scene name, or scene file path
   std::optional<unsigned long long> seed;
   double dt = 1.0 / 60.0;
   long long frames = -1;  // -1: no cap (headless runs default to 3600)
@@ -22,8 +22,10 @@ struct Options {
   double at = 0;
   int width = 540;
   int height = 960;
+  bool sizeGiven = false;  // --width or --height: wins over the size the player left
   bool fullscreen = false;
   bool mute = false;
+  bool resetProgress = false;
   bool verbose = false;
   std::string simulateDevice;
 };

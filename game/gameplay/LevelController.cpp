@@ -20,6 +20,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/data/DataManager.h"
+#include "game/data/PlayerProgress.h"
 #include "game/data/PrefabCategory.h"
 #include "game/gameplay/RotateSelf.h"
 #include "game/gameplay/Toy.h"
@@ -225,7 +226,11 @@ void LevelController::LevelVictory() {
   Analytics::ProgressionEvent(ProgressionStatus::Complete, SceneName());
   isInGame = false;
   gameOver.Invoke();
-  Trace::Emit("level_won");
+  // The player's record, kept between launches, counts the win and banks the toy's value.
+  const float value = player ? player->TotalPrice() : 0.0f;
+  const PlayerProgress::Reward reward =
+      PlayerProgress::LevelWon(SceneManager::Get().ActiveSceneIndex(), value);
+  Trace::Emit("level_won", {{"coins", PlayerProgress::Coins()}, {"gained", reward.gained}});
   SetState("won");
   StartRoutine(IEGameVictory());
 }

@@ -29,6 +29,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -218,7 +219,8 @@ void LevelController::LevelFailed(std::string reason) {
   SetState("failed");
   UIGame* screen = UIGame::instance.Get();
   if (!screen) return;
-  if (UIText* text = screen->failedReasonTMP.Get()) text->SetText(std::move(reason));
+  // The reason arrives in English (as the trace has it) and is shown in the player's language.
+  if (UIText* text = screen->failedReasonTMP.Get()) text->SetText(TextUtils::LocEnglish(reason));
   if (UIPage* page = screen->pageFailed.Get()) page->SetState(true);
 }
 

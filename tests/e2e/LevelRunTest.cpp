@@ -119,16 +119,20 @@ TEST(LevelRun, ClampHoldsWhilePointerIsDownEvenWithoutMovingAndNeverWhileUp) {
 }
 
 TEST(LevelRun, WaterFailsWithTheRingReason) {
-  auto r = Play(kWater, {kStart}, {"--until", "ended"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto failed = r.Events("level_failed");
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(failed[0]["reason"], "Slow Down!\nYou Don't Have a Ring!");
-  EXPECT_EQ(Statuses(r), (std::vector<std::string>{"start Level 2", "fail Level 2"}));
-  EXPECT_EQ(States(r), (std::vector<std::string>{"ready", "running", "failed"}));
-  EXPECT_EQ(End(r)["state"], "failed");
-  // Stopped at the near edge of the water, which starts at z = 70.
-  EXPECT_NEAR(End(r)["z"].get<float>(), 70.0f, 1.0f);
+  // The page shows the reason in the player's language; the trace keeps the English.
+  for (const char* language : {"en", "de"}) {
+    SCOPED_TRACE(language);
+    auto r = Play(kWater, {kStart}, {"--until", "ended", "--language", language});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto failed = r.Events("level_failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0]["reason"], "Slow Down!\nYou Don't Have a Ring!");
+    EXPECT_EQ(Statuses(r), (std::vector<std::string>{"start Level 2", "fail Level 2"}));
+    EXPECT_EQ(States(r), (std::vector<std::string>{"ready", "running", "failed"}));
+    EXPECT_EQ(End(r)["state"], "failed");
+    // Stopped at the near edge of the water, which starts at z = 70.
+    EXPECT_NEAR(End(r)["z"].get<float>(), 70.0f, 1.0f);
+  }
 }
 
 TEST(LevelRun, ClearRunWinsAndNextLoadsTheFollowingScene) {

@@ -24,6 +24,7 @@ struct DeviceState {
   int frequency = 44100;
   bool muted = false;
   bool paused = false;
+  bool silenced = false;
   glm::vec3 listenerPosition{0.0f};
   glm::vec3 listenerForward{0.0f, 0.0f, 1.0f};
   glm::vec3 listenerUp{0.0f, 1.0f, 0.0f};
@@ -48,7 +49,7 @@ void ApplyListener() {
   alListener3f(AL_POSITION, p.x, p.y, p.z);
   const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
   alListenerfv(AL_ORIENTATION, orientation);
-  alListenerf(AL_GAIN, s.muted ? 0.0f : 1.0f);
+  alListenerf(AL_GAIN, s.muted || s.silenced ? 0.0f : 1.0f);
 }
 
 bool MakeContext(ALCdevice* device, const ALCint* attributes) {
@@ -199,6 +200,11 @@ void AudioDevice::SetPaused(bool paused) {
     else if (p->IsPlaying())
       p->SetHeld(true);
   }
+}
+
+void AudioDevice::SetSilenced(bool silenced) {
+  State().silenced = silenced;
+  ApplyListener();
 }
 
 bool AudioDevice::Paused() {

@@ -29,6 +29,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
+#include "game/ui/UIPause.h"
 #include "game/utils/TextUtils.h"
 
 namespace rw::game {
@@ -171,6 +172,7 @@ void LevelController::ConnectButtons() {
   connect(screen->startBtn, &LevelController::StartGame);
   connect(screen->successPageRestartBtn, &LevelController::RestartLevel);
   connect(screen->failedPageRestartBtn, &LevelController::RestartLevel);
+  connect(screen->pausePageRestartBtn, &LevelController::RestartLevel);
   connect(screen->nextBtn, &LevelController::NextLevel);
 }
 
@@ -201,6 +203,7 @@ void LevelController::InitGame() {
 void LevelController::SetState(const char* s) {
   if (state == s) return;
   state = s;
+  UIPause::SetRunInProgress(state == "running");
   Trace::Emit("state", {{"state", state}});
 }
 

@@ -135,6 +135,23 @@ TEST(LevelRun, WaterFailsWithTheRingReason) {
   }
 }
 
+TEST(LevelRun, MinimisingInAScriptHoldsTheToyUntilThePlayerResumes) {
+  const std::string hide = R"({"t":2.0,"app":"hide"})", show = R"({"t":3.0,"app":"show"})";
+  auto atHide = Play(kClear, {kStart, hide}, {"--frames", "125"});
+  auto back = Play(kClear, {kStart, hide, show}, {"--frames", "300"});
+  auto resumed =
+      Play(kClear, {kStart, hide, show, R"({"t":4.0,"press":"PagePause/Panel/ResumeBtn"})"},
+           {"--frames", "300"});
+  for (const auto* r : {&atHide, &back, &resumed}) ASSERT_EQ(r->exitCode, 0) << r->output;
+  EXPECT_GT(End(atHide)["z"].get<float>(), 10.0f);
+  EXPECT_EQ(End(back)["z"], End(atHide)["z"]) << "still where it was, a second after coming back";
+  EXPECT_EQ(End(back)["state"], "running");
+  ASSERT_EQ(back.Events("pause").size(), 1u);
+  EXPECT_EQ(back.Events("pause")[0]["paused"], true);
+  EXPECT_GT(End(resumed)["z"].get<float>(), End(back)["z"].get<float>() + 5.0f);
+  EXPECT_EQ(resumed.Events("pause").back()["paused"], false);
+}
+
 TEST(LevelRun, ClearRunWinsAndNextLoadsTheFollowingScene) {
   // The tape is at z = 190: about 21 s at 9 units a second; the success page follows the
   // victory sequence.

@@ -19,6 +19,8 @@ void UITopBar::Reflect(Fields& f) {
   f("coinPlate", coinPlate);
   f("levelPadding", levelPadding);
   f("coinPadding", coinPadding);
+  f("gap", gap);
+  f("leftNeighbour", leftNeighbour);
 }
 
 void UITopBar::Start() {
@@ -59,6 +61,22 @@ void UITopBar::LateUpdate() {
     fittedCoins = coins->Text();
     FitPlate(*p, *coins, coinMinWidth, coinPadding);
   }
+  KeepLevelClear();
+}
+
+void UITopBar::KeepLevelClear() {
+  RectTransform* level = levelPlate.Get();
+  RectTransform* coins = coinPlate.Get();
+  const RectTransform* bar = Owner().GetRectTransform();
+  if (!level || !coins || !bar || bar->worldRect.size.x <= 0.0f) return;  // not laid out yet
+  const float centre = bar->worldRect.Center().x;
+  const float half = level->sizeDelta.x * 0.5f;
+  // The coins' right edge stays put as the plate widens to the left.
+  const float coinLeft = coins->worldRect.Max().x - coins->sizeDelta.x;
+  float x = std::min(0.0f, coinLeft - gap - half - centre);
+  if (const RectTransform* left = leftNeighbour.Get())
+    x = std::max(x, left->worldRect.Max().x + gap + half - centre);
+  if (level->anchoredPosition.x != x) level->anchoredPosition.x = x;
 }
 
 }  // namespace rw::game

@@ -21,6 +21,10 @@ class UITopBar : public Component {
   // A plate is never narrower than its authored width, and is its text's width plus this.
   float levelPadding = 80.0f;
   float coinPadding = 140.0f;
+  // The level plate stays centred until the widening coins come this close; then it moves left,
+  // but not over `leftNeighbour` (the settings button).
+  float gap = 16.0f;
+  Ref<RectTransform> leftNeighbour;
 
   void Reflect(Fields& f) override;
   void Start() override;
@@ -33,6 +37,7 @@ class UITopBar : public Component {
 
  private:
   void Show();
+  void KeepLevelClear();
   int shownLevel = -1;
   int shownCoins = -1;
   float levelMinWidth = -1.0f;

@@ -211,6 +211,9 @@ int Run(const Options& o) {
         if (RunHooks::focusLost) RunHooks::focusLost();
       });
       Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
+      int wx = 0, wy = 0, ww = 0, wh = 0;
+      render->GetWindow()->GetPlacement(wx, wy, ww, wh);
+      Trace::Emit("window", {{"x", wx}, {"y", wy}, {"width", ww}, {"height", wh}});
     } else if (render && !o.screenshot.empty()) {
       std::string error;
       if (!render->OpenHeadless(o.width, o.height, error))

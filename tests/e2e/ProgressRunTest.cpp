@@ -1,5 +1,6 @@
 // The player's progress across launches of the game binary: a won level is kept in the save
-// folder, the next launch goes on from it, --reset-progress and damaged or old saves start afresh.
+// folder, the next launch goes on from it, --reset-progress and damaged or old saves start afresh,
+// and the window opens at the size it was left at.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -7,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/app/RunGame.h"
@@ -40,11 +42,12 @@ class ProgressRun : public ::testing::Test {
     for (const auto& l : lines) out << l << "\n";
     return path.string();
   }
-  // A launch without --scene, on the shared save folder.
-  GameRun Launch(std::vector<std::string> extra) {
-    std::vector<std::string> args{"--headless", "--seed", "7", "--content",
-                                  (root / "content").string(), "--save-dir",
-                                  (root / "save").string()};
+  // A launch without --scene, on the shared save folder; headless unless asked for a window.
+  GameRun Launch(std::vector<std::string> extra, bool headless = true) {
+    std::vector<std::string> args{"--seed",     "7",
+                                  "--content",  (root / "content").string(),
+                                  "--save-dir", (root / "save").string()};
+    if (headless) args.push_back("--headless");
     args.insert(args.end(), extra.begin(), extra.end());
     return RunGame(args);
   }
@@ -63,9 +66,9 @@ class ProgressRun : public ::testing::Test {
 
 TEST_F(ProgressRun, AWonLevelIsKeptForTheNextLaunchUntilTheProgressIsReset) {
   // Win the first level, press NEXT, quit.
-  const auto won = Launch({"--input", Script({R"({"t":0.1,"press":"startBtn"})",
-                                               R"({"t":30,"press":"nextBtn"})"}),
-                           "--frames", "1850"});
+  const auto won = Launch(
+      {"--input", Script({R"({"t":0.1,"press":"startBtn"})", R"({"t":30,"press":"nextBtn"})"}),
+       "--frames", "1850"});
   ASSERT_EQ(won.exitCode, 0) << won.output;
   EXPECT_EQ(StartIndex(won), 0);
   EXPECT_EQ(TopBar(won)["level"], "LEVEL 1");
@@ -137,6 +140,22 @@ TEST_F(ProgressRun, ADamagedOrOlderSaveStartsAFreshRecordAndIsKeptAside) {
     EXPECT_EQ(record.value("/Player Data/money"_json_pointer, 0), 0);
     EXPECT_EQ(record.value("/Player Data/level"_json_pointer, 0), 0);
   }
+}
+
+TEST_F(ProgressRun, TheWindowOpensAtTheSizeThePlayerLeftIt) {
+  auto size = [](const GameRun& r) {
+    const auto w = r.Events("window");
+    return w.empty() ? std::pair<int, int>{0, 0}
+                     : std::pair<int, int>{w[0]["width"].get<int>(), w[0]["height"].get<int>()};
+  };
+  // Windowed runs on the offscreen video driver, a few frames each.
+  const auto first = Launch({"--frames", "3", "--width", "600", "--height", "900"}, false);
+  ASSERT_EQ(first.exitCode, 0) << first.output;
+  EXPECT_EQ(size(first), (std::pair<int, int>{600, 900}));
+  EXPECT_EQ(size(Launch({"--frames", "3"}, false)), (std::pair<int, int>{600, 900}));
+  // The command line still wins.
+  EXPECT_EQ(size(Launch({"--frames", "3", "--width", "480", "--height", "800"}, false)),
+            (std::pair<int, int>{480, 800}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/content/Content.h"
+#include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
@@ -48,11 +49,12 @@ StartScene ResolveStartScene(const std::string& arg) {
   auto& sm = SceneManager::Get();
   if (arg.empty()) return {};
   if (IsNumber(arg)) {
-    const int i = std::stoi(arg);
-    if (i >= sm.SceneCount())
+    // Digits only, so any value too long for an int is beyond the build as well.
+    const bool inBuild = arg.size() < 10 && std::stoi(arg) < sm.SceneCount();
+    if (!inBuild)
       throw std::runtime_error("--scene " + arg + ": the build has " +
                                std::to_string(sm.SceneCount()) + " scenes");
-    return {"", i};
+    return {"", std::stoi(arg)};
   }
   if (int i = sm.IndexOf(arg); i >= 0) return {"", i};
   std::error_code ec;
@@ -144,13 +146,57 @@ std::string UntilEvent(const std::string& until) {
   return until;
 }
 
+// The same file, however it is spelled; false when either does not exist.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+// --trace replaces its file: it must not name the input script or anything in the content.
+void CheckTracePath(const Options& o, const std::vector<std::filesystem::path>& contentRoots) {
+  if (o.trace.empty() || o.trace == "-") return;
+  if (!o.input.empty() && SameFile(o.trace, o.input)) {
+    throw std::runtime_error("--trace " + o.trace +
+                             ": that is the input script (--input); the trace would overwrite it");
+  }
+  std::error_code ec;
+  const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(o.trace, ec), ec);
+  for (const auto& root : contentRoots) {
+    const auto canonRoot =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+    const auto rel = target.lexically_relative(canonRoot);
+    if (!rel.empty() && *rel.begin() != "..") {
+      throw std::runtime_error("--trace " + o.trace + ": inside the content folder " +
+                               root.string() + "; write the trace elsewhere");
+    }
+  }
+}
+
+// A picture that cannot be written is found out before the run, not after it.
+void CheckScreenshotPath(const std::string& path) {
+  std::error_code ec;
+  const auto parent = std::filesystem::absolute(path, ec).parent_path();
+  if (!std::filesystem::is_directory(parent, ec)) {
+    throw std::runtime_error("--screenshot " + path + ": the folder " + parent.string() +
+                             " does not exist");
+  }
+  if (std::filesystem::is_directory(path, ec))
+    throw std::runtime_error("--screenshot " + path + ": is a folder");
+}
+
+// Every scene of the build and the input settings are read before the first frame, so a fault
+// in a later level stops the game at launch instead of when the player reaches it.
+void CheckContent() {
+  if (Content::Exists("input.json"))
+    Input::LoadSettings(*Content::LoadJson("input.json"), "input.json");
+  for (const auto& path : SceneManager::Get().BuildList()) CheckSceneFile(path);
+}
+
 }  // namespace
 
 int Run(const Options& o) {
-  if (!Trace::Open(o.trace)) {
-    std::cerr << "rungway: --trace " << o.trace << ": cannot write the file\n";
-    return 2;
-  }
+  // The content folders as configured; a scene file given on its own adds its folder later.
+  const std::vector<std::filesystem::path> contentRoots = Content::Roots();
   if (o.seed) Random::Seed(*o.seed);
   Time::Reset();
 
@@ -158,7 +204,11 @@ int Run(const Options& o) {
   so.contentDirectory = Content::Roots().empty() ? "content" : Content::Roots().front();
   so.saveDirectory = o.saveDir;
   so.language = o.language;
-  Services::Configure(so);
+  std::string saveError;
+  if (!Services::Configure(so, &saveError)) {
+    std::cerr << "rungway: --save-dir " << o.saveDir << ": " << saveError << "\n";
+    return 2;
+  }
   // The log lives with the saves, in the user's data folder.
   log::Init((SaveStore::Directory() / "rungway.log").string(), o.verbose);
 
@@ -184,6 +234,13 @@ int Run(const Options& o) {
 
     Scene scene;
     EngineLoop loop(scene);
+    // With the systems up (layer names, input settings) every scene of the build is checked.
+    CheckContent();
+    CheckTracePath(o, contentRoots);
+    if (!o.screenshot.empty()) CheckScreenshotPath(o.screenshot);
+    // Only now, with the options and the content checked, may the trace replace its file.
+    if (!Trace::Open(o.trace))
+      throw std::runtime_error("--trace " + o.trace + ": cannot write the file");
     game::PlayerProgress::Launch(o.resetProgress);
     // Without --scene the game goes on where the player left it.
     if (o.scene.empty()) start.index = game::PlayerProgress::StartSceneIndex(sm.SceneCount());
@@ -221,10 +278,11 @@ int Run(const Options& o) {
       render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
     }
     bool screenshotDone = o.screenshot.empty();
+    std::string screenshotError;
     if (render && !o.screenshot.empty()) {
       render->onScreenshot = [&](bool ok, const std::string& what) {
         screenshotDone = true;
-        if (!ok) log::error("screenshot failed: {}", what);
+        if (!ok) screenshotError = what;
       };
     }
 
@@ -245,10 +303,18 @@ int Run(const Options& o) {
       script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
         switch (ev.kind) {
           case ScriptEvent::Kind::Press:
+            // A tap at the button's centre: what covers it takes it, as for a player.
             if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
-              log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line,
-                        ev.name);
+              log::warn("{}:{}: the tap did not reach the game screen's \"{}\" (no such button, "
+                        "or it is hidden or covered)",
+                        o.input, ev.line, ev.name);
             }
+            break;
+          case ScriptEvent::Kind::Stick:
+            Input::SetGamepadStick(ev.x);
+            break;
+          case ScriptEvent::Kind::Submit:
+            Input::PressSubmit();
             break;
           case ScriptEvent::Kind::AppHide:
             SocialSdk::NotifyShown(false);
@@ -317,14 +383,26 @@ int Run(const Options& o) {
     nlohmann::json end = {{"frames", frames}};
     if (RunHooks::endFields) RunHooks::endFields(end);
     Trace::Emit("end", end);
+    if (!screenshotError.empty()) {
+      std::cerr << "rungway: --screenshot: " << screenshotError << "\n";
+      exitCode = 1;
+    }
   } catch (const ContentError& e) {
     std::cerr << "rungway: " << e.what() << "\n";
     exitCode = 2;
   } catch (const std::runtime_error& e) {
     std::cerr << "rungway: " << e.what() << "\n";
     exitCode = 2;
+  } catch (const std::exception& e) {
+    // Anything else is a fault of the game, not of the input: still a message, never an abort.
+    std::cerr << "rungway: internal error: " << e.what() << "\n";
+    exitCode = 1;
   }
-  Trace::Close();
+  if (!Trace::Close()) {
+    std::cerr << "rungway: --trace " << o.trace << ": the trace could not be written in full ("
+              << Trace::LastError() << ")\n";
+    if (exitCode == 0) exitCode = 1;
+  }
   Services::Shutdown();
   return exitCode;
 }

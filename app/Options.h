@@ -6,6 +6,11 @@
 
 namespace rw::app {
 
+// An input script is read whole into memory.
+inline constexpr unsigned long long kMaxInputScriptBytes = 16ull << 20;
+// The longest game time an option may name (about eleven days).
+inline constexpr double kMaxRunSeconds = 1e6;
+
 struct Options {
   bool headless = false;
   std::string content;  // empty: found next to the executable or in the source tree

@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/RenderSystem.h"
 #include "game/data/DataManager.h"
-#include "game/gameplay/HapticManager.h"
+#include "game/services/HapticManager.h"
 
 namespace rw::game {
 

@@ -6,8 +6,9 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "game/gameplay/CameraManager.h"
+#include "game/services/CameraManager.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/UIMenuNav.h"
 
 namespace rw::game {
 
@@ -43,6 +44,7 @@ void UIGame::Awake() {
   instance.Reset(this);
   // Scripted runs press the game screen's buttons by field name.
   RunHooks::pressButton = [](const std::string& name) { return PressButton(name); };
+  EventSystem::submitTarget = [] { return FocusedButton(); };
 }
 
 glm::vec2 UIGame::WorldToCanvas(const glm::vec3& worldPos) const {
@@ -87,6 +89,25 @@ bool UIGame::PressButton(std::string_view name) {
   RectTransform* rect = game->PressableByName(name);
   EventSystem* events = EventSystem::Current();
   return rect && events && events->PressAt(*rect);
+}
+
+}  // namespace rw::game
+
+namespace rw::game {
+
+RectTransform* UIGame::FocusedButton() {
+  UIGame* game = instance.Get();
+  EventSystem* events = EventSystem::Current();
+  if (!game || !events) return nullptr;
+  // A menu page up (pause, settings) presses the button its focus is on.
+  if (UIMenuNav* nav = UIMenuNav::Top()) return nav->FocusedItem();
+  // The page's leading action first: moving on beats replaying.
+  for (const Ref<UIButton>* b : {&game->nextBtn, &game->failedPageRestartBtn, &game->startBtn,
+                                 &game->successPageRestartBtn}) {
+    RectTransform* rect = b->Get() ? (*b)->Owner().GetRectTransform() : nullptr;
+    if (rect && events->TapReaches(*rect)) return rect;
+  }
+  return nullptr;
 }
 
 }  // namespace rw::game

@@ -5,7 +5,6 @@
 
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
-#include "engine/ui/EventSystem.h"
 
 namespace rw::game {
 
@@ -23,7 +22,6 @@ void UIMenuNav::OnEnable() {
 
 void UIMenuNav::OnDisable() {
   all.erase(std::remove(all.begin(), all.end(), this), all.end());
-  Input::SetMenuNavigation(Top() != nullptr);
 }
 
 bool UIMenuNav::Live() const {
@@ -56,9 +54,7 @@ void UIMenuNav::ShowFocus() {
 }
 
 void UIMenuNav::Update() {
-  UIMenuNav* top = Top();
-  Input::SetMenuNavigation(top != nullptr);
-  const bool live = top == this;
+  const bool live = Top() == this;
   if (live != wasLive) {
     wasLive = live;
     // A page that comes in starts on its first item.
@@ -70,11 +66,11 @@ void UIMenuNav::Update() {
     SetFocused(focused - 1);
   if (Input::KeyPressed(Input::Key::Down) || Input::KeyPressed(Input::Key::Right))
     SetFocused(focused + 1);
-  if (Input::KeyPressed(Input::Key::Submit)) {
-    RectTransform* item = items[static_cast<size_t>(focused)].Get();
-    EventSystem* events = EventSystem::Current();
-    if (item && events) events->PressAt(*item);
-  }
+}
+
+RectTransform* UIMenuNav::FocusedItem() const {
+  if (focused < 0 || focused >= static_cast<int>(items.size())) return nullptr;
+  return items[static_cast<size_t>(focused)].Get();
 }
 
 }  // namespace rw::game

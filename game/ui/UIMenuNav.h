@@ -1,5 +1,5 @@
-// Keyboard and gamepad use of a page: arrows or the d-pad move a focus ring over the page's
-// items, Enter or A presses the focused one as a tap would.
+// Keyboard and gamepad use of a page: arrows or the d-pad move a focus mark over the page's
+// items; the submit button (Enter, Space, A) presses the focused one, through the game screen.
 #pragma once
 
 #include <vector>
@@ -27,6 +27,7 @@ class UIMenuNav : public Component {
 
   int Focused() const { return focused; }
   void SetFocused(int index);
+  RectTransform* FocusedItem() const;
 
   // The nav that takes the keys this frame, or null.
   static UIMenuNav* Top();

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "tests/app/RunGame.h"
+#include "tests/e2e/RunGame.h"
 
 namespace rw::test {
 namespace {

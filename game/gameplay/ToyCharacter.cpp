@@ -23,6 +23,7 @@
 #include "game/data/PrefabCategory.h"
 #include "game/gameplay/Door.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/ToyTweens.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
@@ -217,7 +218,7 @@ void ToyCharacter::TickSpeedEffect(float dt) {
   speedEffectTimer = 0.0f;
   speedEffectDuration = 0.0f;
   moveSpeedF = baseMoveSpeedF;
-  AddGeneralTip("SPEED RECOVERY!!", kWhite, 120.0f);
+  AddGeneralTip(TipTexts::kSpeedRecovery, kWhite, TipTexts::kSpeedRecoverySize);
 }
 
 void ToyCharacter::EnterChangeSpeedEffect(float duration) {
@@ -291,7 +292,8 @@ Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
   const float speed = std::min(baseMoveSpeedF * (isEvolution ? 1.0f + gain : 1.0f - gain), cap);
   moveSpeedF = speed;
   baseMoveSpeedF = speed;
-  AddGeneralTip(isEvolution ? "SPEED UP!!!" : "SPEED DOWN!!!", kWhite, 150.0f);
+  AddGeneralTip(isEvolution ? TipTexts::kRungSpeedUp : TipTexts::kRungSpeedDown, kWhite,
+                TipTexts::kRungSpeedSize);
   Ref<ParticleSystem>& particle = isEvolution ? evolutionParticle : degenerateParticle;
   if (!particle && prefabs && showPoint) {
     const TemplateRef& fx = isEvolution ? prefabs->evolutionParticle : prefabs->degenerateParticle;
@@ -304,9 +306,9 @@ Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
   }
   if (ParticleSystem* ps = particle.Get()) ps->Play();
   if (isEvolution)
-    AddNotificationTip("EVOLUTION!!!", kYellow, evolutionTextSize);
+    AddNotificationTip(TipTexts::kEvolution, kYellow, evolutionTextSize);
   else
-    AddNotificationTip("DEGENERATE...", kRed, evolutionTextSize);
+    AddNotificationTip(TipTexts::kDegenerate, kRed, evolutionTextSize);
   co_await Wait(effectDuration);
 
   // 3. A copy of the rung reached by now grows in the old model's place.

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/Toy.h"
 
 namespace rw {
@@ -27,7 +28,7 @@ class ToyCharacter : public Component {
   float shrinkDuration = 0.2f;
   float effectDuration = 0.5f;
   float growDuration = 0.25f;
-  float evolutionTextSize = 180.0f;
+  float evolutionTextSize = TipTexts::kNoticeSize;
   glm::vec3 flattenScale1{1.5f, 0.0f, 1.0f};
   glm::vec3 flattenScale2{0.0f, 1.5f, 1.0f};
   Ref<Toy> toyModel;

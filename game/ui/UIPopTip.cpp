@@ -89,6 +89,7 @@ void UIPopTip::Update() {
   if (info.type == PopTipType::CustomText && item->text) {
     item->text->SetColor(info.textColor.ToColor());
     item->text->SetFontSize(info.textSize);
+    item->FitText(info.textSize);
   }
   item->Reset();
   // The tip is shown in the player's language; the trace keeps the English.

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/SaveStore.h"
 #include "game/data/DataManager.h"
+#include "game/data/GlobalData.h"
 #include "game/data/QualityData.h"
 #include "game/services/CameraManager.h"
 #include "tests/game/gameplay/GameplayFixture.h"
@@ -69,6 +70,25 @@ TEST_F(DataTest, PlayerRecordSavesLoadsAndResetsUnderItsKey) {
                             "qualityChosen", "lastScene", "version"})
     EXPECT_TRUE(stored->contains(field)) << field;
   EXPECT_EQ(stored->size(), 8u);
+}
+
+TEST(GlobalDataValues, AFrameRateOutsideOneToAThousandIsAContentError) {
+  const LoadContext ctx{"data/global.json", nullptr, nullptr};
+  for (int rate : {0, -1, 5000}) {
+    GlobalData data;
+    try {
+      ReadRecord(json{{"targetFrameRate", rate}}, data, "", ctx);
+      ADD_FAILURE() << rate << " accepted";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.File(), "data/global.json");
+      EXPECT_EQ(e.Pointer(), "/targetFrameRate");
+      EXPECT_NE(e.Message().find("frames per second from 1 to 1000"), std::string::npos)
+          << e.what();
+    }
+  }
+  GlobalData data;
+  ReadRecord(json{{"targetFrameRate", 30}}, data, "", ctx);
+  EXPECT_EQ(data.targetFrameRate, 30);
 }
 
 TEST_F(DataTest, SetQualityMatchesTheLevelNameExactly) {

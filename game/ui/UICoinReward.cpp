@@ -8,7 +8,6 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "game/data/PlayerProgress.h"
-#include "game/ui/UITopBar.h"
 #include "game/utils/TextUtils.h"
 
 namespace rw::game {
@@ -35,12 +34,23 @@ void UICoinReward::Start() {
 
 void UICoinReward::ShowTotal(int value) {
   shown = value;
-  UIText* t = totalText.Get();
-  if (!t) return;
-  t->SetText(TextUtils::Comma(value));
+  if (UIText* t = totalText.Get()) t->SetText(TextUtils::Comma(value));
+}
+
+// Each text's box takes the text's width, the total's at its final value so nothing moves as it
+// counts; the plate takes both and the padding.
+void UICoinReward::Fit() {
+  float texts = 0.0f;
+  for (UIText* t : {totalText.Get(), gainText.Get()}) {
+    RectTransform* rect = t ? t->Owner().GetRectTransform() : nullptr;
+    if (!rect) continue;
+    const float w = t->PreferredSize().x + 8.0f;
+    rect->sizeDelta.x = w;
+    texts += w;
+  }
   if (RectTransform* p = plate.Get()) {
     if (minWidth < 0) minWidth = p->sizeDelta.x;
-    UITopBar::FitPlate(*p, *t, minWidth, padding);
+    p->sizeDelta.x = std::max(minWidth, texts + padding);
   }
 }
 
@@ -49,6 +59,8 @@ void UICoinReward::Play() {
   const int before = reward.valid ? reward.coinsBefore : PlayerProgress::Coins();
   const int gained = reward.valid ? reward.gained : 0;
   if (UIText* g = gainText.Get()) g->SetText("+ " + TextUtils::Comma(gained));
+  ShowTotal(before + gained);
+  Fit();
   ShowTotal(before);
   Trace::Emit("coins", {{"before", before}, {"gained", gained}});
   StopAllRoutines();

@@ -17,9 +17,10 @@ class UICoinReward : public Component {
  public:
   Ref<UIText> totalText;
   Ref<UIText> gainText;
-  // Widens with the total, as the top bar's plates do.
+  // Holds the icon, the total and the gain side by side, and widens with them.
   Ref<RectTransform> plate;
-  float padding = 160.0f;
+  // The room the plate keeps besides the two texts (the icon, the gap between, the edges).
+  float padding = 200.0f;
   // Seconds of real time the count takes, after `delay`.
   float delay = 0.3f;
   float countTime = 1.0f;
@@ -36,6 +37,7 @@ class UICoinReward : public Component {
  private:
   Routine Count(int from, int to);
   void ShowTotal(int value);
+  void Fit();
   int shown = 0;
   float minWidth = -1.0f;
 };

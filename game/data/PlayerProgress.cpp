@@ -126,11 +126,15 @@ void PlayerProgress::ApplySettings() {
   } catch (const std::exception& e) {
     log::warn("player record: the vibration switch has no haptic service to act on: {}", e.what());
   }
-  if (!record->qualityChosen) return;
+  // Until the player chooses, the game's automatic quality may step the level down; the
+  // player's choice is applied through the quality levels and then never changed by it.
+  if (!record->qualityChosen) {
+    rw::ResetQualityChoice();
+    return;
+  }
   if (QualityData* quality = DataManager::QualityData())
     quality->SetQualityLevel(record->qualityLevel);
-  else
-    rw::SetQualityLevel(static_cast<rw::QualityLevel>(record->qualityLevel));
+  rw::ChooseQualityLevel(static_cast<rw::QualityLevel>(record->qualityLevel));
 }
 
 }  // namespace rw::game

@@ -239,6 +239,7 @@ TEST_F(PauseAndSettings, TheSettingsPageWorksFromTheKeyboardOverThePausePage) {
   EXPECT_TRUE(PlayerProgress::Record()->qualityChosen);
   EXPECT_EQ(PlayerProgress::Record()->qualityLevel, QualityData::QualityLevelType::High);
   EXPECT_EQ(GetQualityLevel(), QualityLevel::High);
+  EXPECT_TRUE(QualityChosenByPlayer()) << "automatic quality leaves the player's choice alone";
 
   // Escape leaves the settings for the pause page; the run is still held.
   Key(Input::Key::Back);

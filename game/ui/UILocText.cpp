@@ -18,7 +18,11 @@ void UILocText::Reflect(Fields& f) {
 
 void UILocText::Awake() {
   if (!text) text.Reset(GetComponent<UIText>());
-  if (UIText* t = text.Get()) t->SetText(upper ? TextUtils::LocUpper(key) : TextUtils::Loc(key));
+  const std::string shown = upper ? TextUtils::LocUpper(key) : TextUtils::Loc(key);
+  if (UIText* t = text.Get())
+    t->SetText(shown);
+  else if (TextMesh* mesh = GetComponent<TextMesh>())
+    mesh->SetText(shown);
 }
 
 void UILocText::LateUpdate() {

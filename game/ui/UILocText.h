@@ -1,10 +1,12 @@
-// An authored interface text taken from the localization table by key, in the player's language.
+// An authored text taken from the localization table by key, in the player's language: an
+// interface text, or a world-space text on the same object.
 #pragma once
 
 #include <string>
 
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
+#include "engine/render/TextMesh.h"
 #include "engine/ui/UIText.h"
 
 namespace rw::game {
@@ -14,7 +16,7 @@ class UILocText : public Component {
   std::string key;
   // Shown in capitals (titles and buttons).
   bool upper = false;
-  // The own object's text when not authored.
+  // The own object's text when not authored; without one, the own object's world-space text.
   Ref<UIText> text;
   // A translation longer than the English shrinks to one line of its box rather than wrap.
   bool fit = true;

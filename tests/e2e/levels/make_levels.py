@@ -173,7 +173,7 @@ def gate_pop():
 
 
 def with_feedback(objs):
-    """The money counter, the music and the feedback objects, and the player's gate relay."""
+    """The music and the feedback objects, and the player's gate relay."""
     objs = [o for o in objs if o["name"] not in ("Music", "Feedback")]
     for o in objs:
         if o["name"] == "Player":
@@ -189,9 +189,8 @@ def with_feedback(objs):
             o["children"] = [c for c in o.get("children", []) if c["name"] != "Gate Pop"]
             o["children"].append(gate_pop())
         if o["name"] == "GameManager":
+            # The top bar's coins are the player's, kept between launches: no scene writes them.
             o["components"] = [c for c in o["components"] if c["type"] != "ToyPriceCounter"]
-            o["components"].append({"type": "ToyPriceCounter", "player": {"ref": "Player"},
-                                    "counter": {"ref": "Game Screen/AreaAdapter/TopBar/MoneyCounter"}})
     at = next(i for i, o in enumerate(objs) if o["name"] == "GameManager") + 1
     return objs[:at] + feedback() + objs[at:]
 

@@ -93,7 +93,8 @@ TEST_F(GameScreenSafeAreaTest, TopBarSitsBelowTheSimulatedNotch) {
   auto* canvas = At<Canvas>("Game Screen");
   auto* level = At<UIText>("Game Screen/AreaAdapter/TopBar/LevelCounter/Text");
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->Text(), "LEVEL 3");
+  // The number counts the player's completed levels, not the scene: a fresh record shows 1.
+  EXPECT_EQ(level->Text(), "LEVEL 1");
   const Rect bar =
       scene.Find("Game Screen/AreaAdapter/TopBar/LevelCounter")->GetRectTransform()->worldRect;
   const float safeTop = canvas->Size().y * (0.04187192f + 0.9039409f);

@@ -7,32 +7,36 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "engine/app/EngineLoop.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/RunHooks.h"
-#include "engine/content/Content.h"
-#include "engine/content/SceneManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/render/Camera.h"
+#include "engine/content/Content.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/services/SaveStore.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
+#include "game/data/PlayerProgress.h"
 #include "game/ui/UISafeArea.h"
 
 namespace rw::app {
 namespace {
 
 bool IsNumber(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 struct StartScene {
@@ -45,9 +49,12 @@ StartScene ResolveStartScene(const std::string& arg) {
   auto& sm = SceneManager::Get();
   if (arg.empty()) return {};
   if (IsNumber(arg)) {
-    const int i = std::stoi(arg);
-    if (i >= sm.SceneCount()) throw std::runtime_error("--scene " + arg + ": the build has " + std::to_string(sm.SceneCount()) + " scenes");
-    return {"", i};
+    // Digits only, so any value too long for an int is beyond the build as well.
+    const bool inBuild = arg.size() < 10 && std::stoi(arg) < sm.SceneCount();
+    if (!inBuild)
+      throw std::runtime_error("--scene " + arg + ": the build has " +
+                               std::to_string(sm.SceneCount()) + " scenes");
+    return {"", std::stoi(arg)};
   }
   if (int i = sm.IndexOf(arg); i >= 0) return {"", i};
   std::error_code ec;
@@ -56,7 +63,8 @@ StartScene ResolveStartScene(const std::string& arg) {
     for (const auto& root : Content::Roots()) {
       const auto canonRoot = std::filesystem::weakly_canonical(root, ec);
       auto rel = file.lexically_relative(canonRoot);
-      if (!rel.empty() && *rel.begin() != "..") return {rel.generic_string(), sm.IndexOf(rel.generic_string())};
+      if (!rel.empty() && *rel.begin() != "..")
+        return {rel.generic_string(), sm.IndexOf(rel.generic_string())};
     }
     // A fixture outside the content folder: its own folder becomes a content root too.
     Content::AddRoot(file.parent_path());
@@ -69,7 +77,9 @@ StartScene ResolveStartScene(const std::string& arg) {
 // Real time between frames in the windowed driver, capped so a stall does not jump the game.
 double FrameDelta(uint64_t& last) {
   const uint64_t now = SDL_GetPerformanceCounter();
-  double dt = last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()) : 1.0 / 60;
+  double dt =
+      last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency())
+           : 1.0 / 60;
   last = now;
   return std::clamp(dt, 0.0, 0.1);
 }
@@ -86,15 +96,48 @@ bool PumpWindowEvents(RenderSystem& render) {
         if (render.GetWindow()) render.GetWindow()->ToggleFullscreen();
         continue;
       }
-      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen()) {
+      // Escape also leaves fullscreen; the game still hears it (it pauses a run).
+      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen())
         render.GetWindow()->SetFullscreen(false);
-        continue;
-      }
     }
     render.HandleEvent(e);
     Input::HandleSdlEvent(e);
   }
   return true;
+}
+
+// The window's place and size as the player left them, kept in the save file beside the record.
+constexpr const char* kWindowKey = "Window";
+
+void PlaceWindow(const Options& o, WindowOptions& wo) {
+  const auto saved = SaveStore::GetJson(kWindowKey);
+  if (!saved || !saved->is_object()) return;
+  auto read = [&](const char* name, int lo, int hi) -> std::optional<int> {
+    const auto it = saved->find(name);
+    if (it == saved->end() || !it->is_number_integer()) return std::nullopt;
+    const long long v = it->get<long long>();
+    if (v < lo || v > hi) return std::nullopt;
+    return static_cast<int>(v);
+  };
+  if (!o.sizeGiven) {
+    const auto w = read("width", 90, 8192), h = read("height", 160, 8192);
+    if (w && h) {
+      wo.width = *w;
+      wo.height = *h;
+    }
+  }
+  const auto x = read("x", -16384, 16384), y = read("y", -16384, 16384);
+  if (x && y) {
+    wo.x = x;
+    wo.y = y;
+  }
+}
+
+void SaveWindowPlacement(const Window& window) {
+  if (window.Fullscreen() || window.Minimized()) return;  // keep the last ordinary placement
+  int x = 0, y = 0, w = 0, h = 0;
+  window.GetPlacement(x, y, w, h);
+  SaveStore::SetJson(kWindowKey, {{"x", x}, {"y", y}, {"width", w}, {"height", h}});
 }
 
 std::string UntilEvent(const std::string& until) {
@@ -103,13 +146,57 @@ std::string UntilEvent(const std::string& until) {
   return until;
 }
 
+// The same file, however it is spelled; false when either does not exist.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+// --trace replaces its file: it must not name the input script or anything in the content.
+void CheckTracePath(const Options& o, const std::vector<std::filesystem::path>& contentRoots) {
+  if (o.trace.empty() || o.trace == "-") return;
+  if (!o.input.empty() && SameFile(o.trace, o.input)) {
+    throw std::runtime_error("--trace " + o.trace +
+                             ": that is the input script (--input); the trace would overwrite it");
+  }
+  std::error_code ec;
+  const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(o.trace, ec), ec);
+  for (const auto& root : contentRoots) {
+    const auto canonRoot =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+    const auto rel = target.lexically_relative(canonRoot);
+    if (!rel.empty() && *rel.begin() != "..") {
+      throw std::runtime_error("--trace " + o.trace + ": inside the content folder " +
+                               root.string() + "; write the trace elsewhere");
+    }
+  }
+}
+
+// A picture that cannot be written is found out before the run, not after it.
+void CheckScreenshotPath(const std::string& path) {
+  std::error_code ec;
+  const auto parent = std::filesystem::absolute(path, ec).parent_path();
+  if (!std::filesystem::is_directory(parent, ec)) {
+    throw std::runtime_error("--screenshot " + path + ": the folder " + parent.string() +
+                             " does not exist");
+  }
+  if (std::filesystem::is_directory(path, ec))
+    throw std::runtime_error("--screenshot " + path + ": is a folder");
+}
+
+// Every scene of the build and the input settings are read before the first frame, so a fault
+// in a later level stops the game at launch instead of when the player reaches it.
+void CheckContent() {
+  if (Content::Exists("input.json"))
+    Input::LoadSettings(*Content::LoadJson("input.json"), "input.json");
+  for (const auto& path : SceneManager::Get().BuildList()) CheckSceneFile(path);
+}
+
 }  // namespace
 
 int Run(const Options& o) {
-  if (!Trace::Open(o.trace)) {
-    std::cerr << "rungway: --trace " << o.trace << ": cannot write the file\n";
-    return 2;
-  }
+  // The content folders as configured; a scene file given on its own adds its folder later.
+  const std::vector<std::filesystem::path> contentRoots = Content::Roots();
   if (o.seed) Random::Seed(*o.seed);
   Time::Reset();
 
@@ -117,7 +204,11 @@ int Run(const Options& o) {
   so.contentDirectory = Content::Roots().empty() ? "content" : Content::Roots().front();
   so.saveDirectory = o.saveDir;
   so.language = o.language;
-  Services::Configure(so);
+  std::string saveError;
+  if (!Services::Configure(so, &saveError)) {
+    std::cerr << "rungway: --save-dir " << o.saveDir << ": " << saveError << "\n";
+    return 2;
+  }
   // The log lives with the saves, in the user's data folder.
   log::Init((SaveStore::Directory() / "rungway.log").string(), o.verbose);
 
@@ -130,17 +221,32 @@ int Run(const Options& o) {
 
     auto& sm = SceneManager::Get();
     if (Content::Exists("build.json")) sm.LoadBuildList();
-    const StartScene start = ResolveStartScene(o.scene);
-    if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
+    StartScene start = ResolveStartScene(o.scene);
+    if (start.path.empty() && sm.SceneCount() == 0)
+      throw std::runtime_error("no scenes: content/build.json lists none");
 
     if (!o.simulateDevice.empty() && !game::UISafeArea::SetSimulatedDevice(o.simulateDevice)) {
-      throw std::runtime_error("--simulate-device " + o.simulateDevice +
-                               ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
+      throw std::runtime_error(
+          "--simulate-device " + o.simulateDevice +
+          ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
     }
     AudioDevice::SetMuted(o.mute);
+    for (QualityLevel level :
+         {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High, QualityLevel::Ultra})
+      if (o.quality == QualityName(level)) ChooseQualityLevel(level);
 
     Scene scene;
     EngineLoop loop(scene);
+    // With the systems up (layer names, input settings) every scene of the build is checked.
+    CheckContent();
+    CheckTracePath(o, contentRoots);
+    if (!o.screenshot.empty()) CheckScreenshotPath(o.screenshot);
+    // Only now, with the options and the content checked, may the trace replace its file.
+    if (!Trace::Open(o.trace))
+      throw std::runtime_error("--trace " + o.trace + ": cannot write the file");
+    game::PlayerProgress::Launch(o.resetProgress);
+    // Without --scene the game goes on where the player left it.
+    if (o.scene.empty()) start.index = game::PlayerProgress::StartSceneIndex(sm.SceneCount());
     RenderSystem* render = loop.FindSystem<RenderSystem>();
     const bool windowed = !o.headless;
     if (render && windowed) {
@@ -149,23 +255,37 @@ int Run(const Options& o) {
       wo.width = o.width;
       wo.height = o.height;
       wo.fullscreen = o.fullscreen;
+      PlaceWindow(o, wo);
+      if (Content::Exists("sprites/icon.png"))
+        wo.iconPath = Content::Resolve("sprites/icon.png").string();
       // A simulated device shows its own shape, letterboxed in the window.
-      if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
+      if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0)
+        wo.aspect = aspect;
       std::string error;
-      if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
+      if (!render->OpenWindow(wo, error))
+        throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
       render->SetPresent(true);
-      render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+      render->GetWindow()->SetMinimizeCallback(
+          [](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+      render->GetWindow()->SetFocusLostCallback([] {
+        if (RunHooks::focusLost) RunHooks::focusLost();
+      });
       Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
+      int wx = 0, wy = 0, ww = 0, wh = 0;
+      render->GetWindow()->GetPlacement(wx, wy, ww, wh);
+      Trace::Emit("window", {{"x", wx}, {"y", wy}, {"width", ww}, {"height", wh}});
     } else if (render && !o.screenshot.empty()) {
       std::string error;
-      if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
+      if (!render->OpenHeadless(o.width, o.height, error))
+        throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
       render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
     }
     bool screenshotDone = o.screenshot.empty();
+    std::string screenshotError;
     if (render && !o.screenshot.empty()) {
       render->onScreenshot = [&](bool ok, const std::string& what) {
         screenshotDone = true;
-        if (!ok) log::error("screenshot failed: {}", what);
+        if (!ok) screenshotError = what;
       };
     }
 
@@ -174,7 +294,9 @@ int Run(const Options& o) {
     int untilListener = 0;
     if (!untilEvent.empty()) {
       untilListener = Trace::AddListener([&](std::string_view ev, const nlohmann::json&) {
-        if (ev == untilEvent || (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed"))) stop = true;
+        if (ev == untilEvent ||
+            (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed")))
+          stop = true;
       });
     }
 
@@ -184,9 +306,18 @@ int Run(const Options& o) {
       script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
         switch (ev.kind) {
           case ScriptEvent::Kind::Press:
+            // A tap at the button's centre: what covers it takes it, as for a player.
             if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
-              log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line, ev.name);
+              log::warn("{}:{}: the tap did not reach the game screen's \"{}\" (no such button, "
+                        "or it is hidden or covered)",
+                        o.input, ev.line, ev.name);
             }
+            break;
+          case ScriptEvent::Kind::Stick:
+            Input::SetGamepadStick(ev.x);
+            break;
+          case ScriptEvent::Kind::Submit:
+            Input::PressSubmit();
             break;
           case ScriptEvent::Kind::AppHide:
             SocialSdk::NotifyShown(false);
@@ -194,6 +325,14 @@ int Run(const Options& o) {
           case ScriptEvent::Kind::AppShow:
             SocialSdk::NotifyShown(true);
             break;
+          case ScriptEvent::Kind::AppBlur:
+            if (RunHooks::focusLost) RunHooks::focusLost();
+            break;
+          case ScriptEvent::Kind::Key: {
+            Input::Key key = Input::Key::Count;
+            if (Input::KeyByName(ev.name, key)) Input::FeedKey(key);
+            break;
+          }
           case ScriptEvent::Kind::PointerDown:
             Input::FeedPointer(Input::PointerEvent::Down, ev.x, ev.y);
             break;
@@ -224,13 +363,15 @@ int Run(const Options& o) {
         ++frames;
         if (runUntilScreenshot && requested && screenshotDone) break;
       }
-      if (!screenshotDone) throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
+      if (!screenshotDone)
+        throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
     } else {
       uint64_t last = 0;
       bool requested = false;
       while (!stop && (o.frames < 0 || frames < o.frames)) {
         if (!PumpWindowEvents(*render)) break;
-        if (render->GetWindow() && render->GetWindow()->Minimized()) SDL_Delay(50);  // paused: do not spin
+        if (render->GetWindow() && render->GetWindow()->Minimized())
+          SDL_Delay(50);  // paused: do not spin
         if (!requested && !o.screenshot.empty() && loop.RunTime() >= o.at) {
           render->RequestScreenshot(o.screenshot);
           requested = true;
@@ -238,12 +379,17 @@ int Run(const Options& o) {
         loop.RunFrame(FrameDelta(last));
         ++frames;
       }
+      if (render->GetWindow()) SaveWindowPlacement(*render->GetWindow());
     }
     if (untilListener) Trace::RemoveListener(untilListener);
 
     nlohmann::json end = {{"frames", frames}};
     if (RunHooks::endFields) RunHooks::endFields(end);
     Trace::Emit("end", end);
+    if (!screenshotError.empty()) {
+      std::cerr << "rungway: --screenshot: " << screenshotError << "\n";
+      exitCode = 1;
+    }
   } catch (const ContentErrors& all) {
     for (const auto& e : all.All()) std::cerr << "rungway: " << e.what() << "\n";
     exitCode = 2;
@@ -253,8 +399,16 @@ int Run(const Options& o) {
   } catch (const std::runtime_error& e) {
     std::cerr << "rungway: " << e.what() << "\n";
     exitCode = 2;
+  } catch (const std::exception& e) {
+    // Anything else is a fault of the game, not of the input: still a message, never an abort.
+    std::cerr << "rungway: internal error: " << e.what() << "\n";
+    exitCode = 1;
   }
-  Trace::Close();
+  if (!Trace::Close()) {
+    std::cerr << "rungway: --trace " << o.trace << ": the trace could not be written in full ("
+              << Trace::LastError() << ")\n";
+    if (exitCode == 0) exitCode = 1;
+  }
   Services::Shutdown();
   return exitCode;
 }

@@ -43,15 +43,22 @@ namespace fields_detail {
 
 std::string TypeOf(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a bool";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a bool";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -64,7 +71,8 @@ std::string Demangle(const char* name) {
   return colon == std::string::npos ? out : out.substr(colon + 2);
 }
 
-SceneObject* ResolvePath(const LoadContext& ctx, const std::string& pointer, const std::string& path) {
+SceneObject* ResolvePath(const LoadContext& ctx, const std::string& pointer,
+                         const std::string& path) {
   SceneObject* obj = ctx.resolve ? ctx.resolve(path) : nullptr;
   if (!obj) ctx.Fail(pointer, "dangling reference: no object at \"" + path + "\"");
   return obj;
@@ -147,6 +155,8 @@ void ResolveListener(const LoadContext& ctx, const std::string& p, const json& l
 void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json& j, SceneEvent& ev) {
   if (!j.is_array()) ctx.Fail(pointer, "expected an array of listeners, got " + TypeOf(j));
   ev.authored.clear();
+  ev.authoredFile = ctx.file;
+  ev.authoredPointer = pointer;
   ev.RemoveAllListeners();  // authored listeners replace earlier ones (template overrides)
   for (size_t i = 0; i < j.size(); ++i) {
     try {
@@ -178,7 +188,8 @@ bool ParseHex(const std::string& s, float out[4]) {
 void ValueIO<Color>::Read(const json& j, Color& v, const std::string& p, const LoadContext& c) {
   float ch[4] = {v.r, v.g, v.b, 1};
   if (j.is_string()) {
-    if (!ParseHex(j.get<std::string>(), ch)) c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    if (!ParseHex(j.get<std::string>(), ch))
+      c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
       ReadValue(j[i], ch[i], p + "/" + std::to_string(i), c);
@@ -192,16 +203,20 @@ void ValueIO<Color>::Read(const json& j, Color& v, const std::string& p, const L
 void ValueIO<Color32>::Read(const json& j, Color32& v, const std::string& p, const LoadContext& c) {
   float ch[4] = {v.r / 255.f, v.g / 255.f, v.b / 255.f, 1};
   if (j.is_string()) {
-    if (!ParseHex(j.get<std::string>(), ch)) c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    if (!ParseHex(j.get<std::string>(), ch))
+      c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
       ReadValue(j[i], ch[i], p + "/" + std::to_string(i), c);
       ch[i] /= 255.f;
     }
   } else {
-    c.Fail(p, "expected a colour [r, g, b, a] (0-255) or \"#RRGGBBAA\", got " + fields_detail::TypeOf(j));
+    c.Fail(p, "expected a colour [r, g, b, a] (0-255) or \"#RRGGBBAA\", got " +
+                  fields_detail::TypeOf(j));
   }
-  auto to8 = [](float f) { return static_cast<unsigned char>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); };
+  auto to8 = [](float f) {
+    return static_cast<unsigned char>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f);
+  };
   v = Color32{to8(ch[0]), to8(ch[1]), to8(ch[2]), to8(ch[3])};
 }
 

@@ -38,5 +38,9 @@ SceneFile LoadSceneJson(const json& scene, const std::string& file, Scene& into,
 // every fault in `faults`, and removes what it built.
 void CheckSceneObjects(std::string_view relPath, Scene& scratch, Faults& faults);
 void CheckTemplateFile(std::string_view relPath, Scene& scratch, Faults& faults);
+// Reads a scene file as a load would (objects, fields, templates, references) into a scratch
+// scene that is thrown away at once: no component wakes up, nothing is drawn or heard. Throws
+// the ContentError the real load would, so a broken later level stops the game at launch.
+void CheckSceneFile(std::string_view relPath);
 
 }  // namespace rw

@@ -13,7 +13,8 @@ namespace {
 TEST(Check, ShippedContentHasNoFault) {
   auto r = RunGame({"--check"}, false);
   EXPECT_EQ(r.exitCode, 0) << r.output;
-  EXPECT_NE(r.output.find("\n0 faults, "), std::string::npos) << r.output;
+  EXPECT_EQ(r.output.rfind("0 faults, ", 0) == 0 || r.output.find("\n0 faults, ") != std::string::npos, true)
+      << r.output;
 }
 
 TEST(Check, EveryFaultOfTheBrokenFolderIsListedWithFileAndPointer) {
@@ -28,8 +29,7 @@ TEST(Check, EveryFaultOfTheBrokenFolderIsListedWithFileAndPointer) {
       "scenes/level.json: /objects/5/components/0/toys/1/toyPrice: the ladder goes cheapest first: "
       "5 is "
       "below the rung before (10)",
-      "scenes/level.json: /objects/5/components/0/toys/2/toy: a rung of the ladder needs a toy "
-      "template",
+      "scenes/level.json: /objects/5/components/0/toys/2/toy: the rung has no toy template",
       "scenes/level.json: /objects/5/components/0/startGame/0/target: dangling reference: no "
       "object at "
       "\"Nowhere\"",

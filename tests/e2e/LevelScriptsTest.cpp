@@ -1,6 +1,7 @@
 // Each level of the build, played headless by the real binary with the input script kept beside
-// this file: every winning script still wins, the losing one still loses, and the feedback the
-// player feels (haptics) comes on gates, evolutions, the failure and the win.
+// this file: every winning script still wins, at 30, 60 and 144 frames a second, the losing one
+// still loses, and the feedback the player feels (haptics) comes on gates, evolutions, the
+// failure and the win.
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -31,9 +32,19 @@ std::string ScriptFor(const std::string& scene, const std::string& suffix = "") 
   return Fixture("tests/e2e/levels/" + name.substr(0, name.size() - 5) + suffix + ".jsonl");
 }
 
-GameRun Play(int index, const std::string& script) {
+GameRun Play(int index, const std::string& script, const std::string& dt = "0.0166666667") {
   return RunGame({"--headless", "--scene", std::to_string(index), "--input", script, "--until",
-                  "ended", "--seed", "1"});
+                  "ended", "--seed", "1", "--dt", dt});
+}
+
+// What the run went through: each gate's effect and each rung reached, in order.
+std::vector<json> Route(const GameRun& r) {
+  std::vector<json> out;
+  for (auto& e : r.trace) {
+    if (e["event"] == "door") out.push_back({e["type"], e["value"]});
+    if (e["event"] == "rung") out.push_back({e["level"], e["evolution"]});
+  }
+  return out;
 }
 
 std::multiset<long long> FramesOf(const GameRun& r, const std::string& event) {
@@ -100,6 +111,23 @@ TEST(LevelScripts, EveryLevelIsWonByItsScriptWithHapticsOnGatesEvolutionsAndTheW
     EXPECT_FALSE(evolutions.empty());
     EXPECT_EQ(HapticFrames(r, kMediumImpact), evolutions);
     EXPECT_EQ(HapticFrames(r, kSuccess), FramesOf(r, "level_won"));
+  }
+}
+
+TEST(LevelScripts, TheSameScriptsWinAt30And144FramesASecondThroughTheSameGates) {
+  const auto scenes = BuildScenes();
+  ASSERT_FALSE(scenes.empty());
+  for (size_t i = 0; i < scenes.size(); ++i) {
+    const auto at60 = Play(int(i), ScriptFor(scenes[i]));
+    ASSERT_EQ(at60.exitCode, 0) << at60.output;
+    for (const char* dt : {"0.0333333333", "0.0069444444"}) {
+      SCOPED_TRACE(scenes[i] + " at --dt " + dt);
+      auto r = Play(int(i), ScriptFor(scenes[i]), dt);
+      ASSERT_EQ(r.exitCode, 0) << r.output;
+      EXPECT_EQ(r.trace.back()["state"], "won");
+      EXPECT_EQ(Route(r), Route(at60));
+      EXPECT_EQ(r.trace.back()["totalPrice"], at60.trace.back()["totalPrice"]);
+    }
   }
 }
 

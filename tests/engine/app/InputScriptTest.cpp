@@ -1,6 +1,11 @@
 // Input script parsing and replay order.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/app/InputScript.h"
 
 namespace rw {
@@ -18,7 +23,8 @@ TEST(InputScript, ParsesEveryKindAndReplaysInTimeOrder) {
       "s.jsonl");
   std::vector<ScriptEvent::Kind> kinds;
   s.Dispatch(0.55, [&](const ScriptEvent& e) { kinds.push_back(e.kind); });
-  EXPECT_EQ(kinds, (std::vector<ScriptEvent::Kind>{ScriptEvent::Kind::Press, ScriptEvent::Kind::PointerDown}));
+  EXPECT_EQ(kinds, (std::vector<ScriptEvent::Kind>{ScriptEvent::Kind::Press,
+                                                   ScriptEvent::Kind::PointerDown}));
   s.Dispatch(10, [&](const ScriptEvent& e) { kinds.push_back(e.kind); });
   EXPECT_EQ(kinds.size(), 5u);
   EXPECT_TRUE(s.Finished());
@@ -26,16 +32,19 @@ TEST(InputScript, ParsesEveryKindAndReplaysInTimeOrder) {
 
 TEST(InputScript, MalformedLinesNameFileAndLine) {
   const struct {
-    const char* line;
+    std::string line;
     const char* message;
   } cases[] = {
+      {std::string("{\"t\":1,\"app\":\"hide\"}\0{\"t\":", 25), "a NUL byte"},
       {"not json", "not a JSON line"},
       {"{\"pointer\":\"down\",\"x\":1,\"y\":1}", "missing number \"t\""},
       {"{\"t\":1,\"pointer\":\"down\",\"x\":1}", "missing \"y\""},
       {"{\"t\":1,\"pointer\":\"down\",\"x\":1,\"y\":1,\"z\":3}", "unknown field \"z\""},
       {"{\"t\":1,\"press\":\"a\",\"app\":\"hide\"}", "exactly one of"},
       {"{\"t\":-1,\"app\":\"hide\"}", "\"t\" must be"},
-      {"{\"t\":1,\"app\":\"sleep\"}", "\"hide\" or \"show\""},
+      {"{\"t\":1,\"app\":\"sleep\"}", "\"hide\", \"show\" or \"blur\""},
+      {"{\"t\":1,\"key\":\"f5\"}", "\"key\" must be \"escape\""},
+      {"{\"t\":1,\"key\":\"p\",\"press\":\"a\"}", "exactly one of"},
   };
   for (const auto& c : cases) {
     try {
@@ -47,6 +56,22 @@ TEST(InputScript, MalformedLinesNameFileAndLine) {
       EXPECT_NE(what.find(c.message), std::string::npos) << what;
     }
   }
+}
+
+TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
+  const auto big = std::filesystem::temp_directory_path() /
+                   ("rungway-big-" + std::to_string(::getpid()) + ".jsonl");
+  std::ofstream(big).put('\n');
+  std::filesystem::resize_file(big, InputScript::kMaxBytes + 1);  // sparse: costs no disk
+  for (const std::string path : {std::string("/dev/zero"), big.string()}) {
+    try {
+      InputScript::Load(path);
+      ADD_FAILURE() << "read " << path;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(path + ": the input script", 0), 0u) << e.what();
+    }
+  }
+  std::filesystem::remove(big);
 }
 
 }  // namespace

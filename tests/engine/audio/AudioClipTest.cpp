@@ -9,6 +9,8 @@
 
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioError.h"
+#include "engine/audio/AudioFields.h"
+#include "engine/content/Content.h"
 
 namespace rw {
 namespace {
@@ -109,6 +111,56 @@ TEST_F(ClipFiles, BadFilesNameThemselves) {
     }
     EXPECT_FALSE(clip->IsLoaded());
   }
+}
+
+TEST_F(ClipFiles, HeadersThatClaimTooMuchAreRefusedBeforeAnySampleIsRead) {
+  const std::string good = Wav(1, 16, 8000, {100}, 10);
+  auto patched = [&](size_t at, std::uint32_t v, int bytes) {
+    std::string s = good;
+    std::string b;
+    Put(b, v, bytes);
+    s.replace(at, bytes, b);
+    return s;
+  };
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* why;
+  };
+  const Case cases[] = {
+      {"huge.wav", patched(40, 0xF0000000u, 4), "bytes of samples (at most"},
+      {"short.wav", patched(40, 4000, 4), "the file is shorter"},
+      {"mute.wav", patched(22, 0, 2), "0 channels"},
+      {"crowd.wav", patched(22, 100, 2), "100 channels"},
+      {"still.wav", patched(24, 0, 4), "a rate of 0 Hz"},
+      {"mp3.wav", patched(20, 85, 2), "sample format 85"},
+  };
+  EXPECT_EQ(AudioClip::CheckWavFile(Write("good.wav", good)), "");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = Write(c.name, c.bytes);
+    EXPECT_NE(AudioClip::CheckWavFile(file).find(c.why), std::string::npos)
+        << AudioClip::CheckWavFile(file);
+    auto clip = AudioClip::FromFile(file);
+    EXPECT_THROW(clip->LoadAudioData(), AudioError);
+  }
+}
+
+TEST_F(ClipFiles, ADamagedSoundInContentIsAContentErrorAtLoad) {
+  Write("ok.wav", Wav(1, 16, 8000, {100}, 10));
+  Write("broken.wav", "RIFF\x10\0\0\0WAVEjunkjunkjunk");
+  Content::SetRoots({dir});
+  EXPECT_NE(LoadAudioClip("ok.wav", "scene.json", "/objects/0/clip"), nullptr);
+  try {
+    LoadAudioClip("broken.wav", "scene.json", "/objects/1/clip");
+    ADD_FAILURE() << "a broken sound loaded";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.File(), "scene.json");
+    EXPECT_EQ(e.Pointer(), "/objects/1/clip");
+    EXPECT_NE(e.Message().find("\"broken.wav\": "), std::string::npos) << e.what();
+  }
+  Content::SetRoots({});
+  ClearAudioContentCache();
 }
 
 TEST(ClipSamples, MemoryClipsCheckTheirShape) {

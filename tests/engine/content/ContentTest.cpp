@@ -1,8 +1,14 @@
 // Scene files, templates, named resources, scene loading and the content fault messages.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
 #include "engine/app/EngineLoop.h"
 #include "engine/content/Content.h"
+#include "engine/content/Methods.h"
 #include "engine/content/SceneLoader.h"
 #include "engine/content/SceneManager.h"
 #include "engine/core/Registry.h"
@@ -11,6 +17,17 @@
 
 namespace rw::test {
 RW_REGISTER_COMPONENT(Recorder);
+
+// Raises its event on command; authored to listen to itself, it would recurse without end.
+class Relay : public Component {
+ public:
+  SceneEvent onFire;
+  void Reflect(Fields& f) override { f("onFire", onFire); }
+  void ReflectMethods(Methods& m) override {
+    m("Fire", [this] { onFire.Invoke(); });
+  }
+};
+RW_REGISTER_COMPONENT(Relay);
 
 namespace {
 
@@ -70,6 +87,7 @@ struct FaultCase {
   const char* file;
   const char* pointer;
   const char* message;
+  const char* errorFile = nullptr;  // where the fault is, when not in the scene file itself
 };
 
 class ContentFaults : public ContentFixture, public ::testing::WithParamInterface<FaultCase> {};
@@ -81,7 +99,7 @@ TEST_P(ContentFaults, NameTheFileAndPointerAndLeaveNothingBehind) {
     LoadSceneObjects(file, scene);
     FAIL() << "expected a ContentError";
   } catch (const ContentError& e) {
-    EXPECT_EQ(e.File(), file) << e.what();
+    EXPECT_EQ(e.File(), fc.errorFile ? std::string(fc.errorFile) : file) << e.what();
     EXPECT_EQ(e.Pointer(), fc.pointer) << e.what();
     EXPECT_NE(e.Message().find(fc.message), std::string::npos) << e.what();
   }
@@ -100,14 +118,146 @@ INSTANTIATE_TEST_SUITE_P(
         FaultCase{"missing_file.json", "/objects/0/template",
                   "missing file \"templates/missing.json\""},
         FaultCase{"escape.json", "/objects/0/template", "may not leave the content folder"},
-        FaultCase{"absolute.json", "/objects/0/template",
-                  "must be relative to the content folder"}),
+        FaultCase{"absolute.json", "/objects/0/template", "must be relative to the content folder"},
+        FaultCase{"self_root.json", "/template", "includes itself", "templates/loop_root.json"},
+        FaultCase{"self_child.json", "/children/0/children/0/template",
+                  "includes itself (templates/loop_child.json -> templates/loop_child.json)",
+                  "templates/loop_child.json"},
+        FaultCase{
+            "mutual.json", "/children/0/template",
+            "includes itself (templates/ping.json -> templates/pong.json -> templates/ping.json)",
+            "templates/pong.json"},
+        FaultCase{"fan_out.json", "/children/0", "more than 50000 objects",
+                  "templates/fan_4.json"}),
     [](const auto& info) {
       const std::string file = info.param.file;
       std::string name = file.substr(0, file.find('.'));
       std::erase(name, '_');
       return name;
     });
+
+TEST_F(ContentFixture, AnEventRaisedByItsOwnListenerIsAContentErrorNotAStackOverflow) {
+  SceneFile f = LoadSceneObjects("bad/reentry.json", scene);
+  auto* relay = f.roots.at(0)->GetComponent<Relay>();
+  try {
+    relay->onFire.Invoke();
+    FAIL() << "expected a ContentError";
+  } catch (const ContentError& e) {
+    EXPECT_EQ(e.File(), "bad/reentry.json");
+    EXPECT_EQ(e.Pointer(), "/objects/0/components/0/onFire");
+    EXPECT_NE(e.Message().find("raises the event that called it"), std::string::npos) << e.what();
+  }
+  relay->onFire.RemoveAllListeners();
+  int calls = 0;
+  relay->onFire.AddListener([&] { ++calls; });
+  relay->onFire.Invoke();
+  EXPECT_EQ(calls, 1) << "the event works again after the fault";
+}
+
+// Content written at run time into a scratch folder: sizes that a fixture file should not have,
+// and links that git does not keep well.
+class HostileContent : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir =
+        std::filesystem::temp_directory_path() / ("rungway-content-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "content/templates");
+    std::filesystem::create_directories(dir / "outside");
+    Content::SetRoots({dir / "content"});
+  }
+  void TearDown() override { std::filesystem::remove_all(dir); }
+  void Write(const std::filesystem::path& rel, const std::string& text) {
+    std::filesystem::create_directories((dir / rel).parent_path());
+    std::ofstream(dir / rel, std::ios::binary) << text;
+  }
+  // The ContentError a scene load gives, or a failure.
+  ContentError LoadFails(const std::string& scenePath) {
+    try {
+      LoadSceneObjects(scenePath, scene);
+    } catch (const ContentError& e) {
+      EXPECT_EQ(scene.ObjectCount(), 0u);
+      return e;
+    }
+    ADD_FAILURE() << scenePath << " loaded";
+    return ContentError("", "", "");
+  }
+  std::filesystem::path dir;
+  Scene scene;
+};
+
+std::string Repeat(const std::string& s, int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) out += s;
+  return out;
+}
+
+TEST_F(HostileContent, DeepNestingIsRefusedWithThePointerWhereItGoesTooDeep) {
+  // 20,000 objects inside each other, and a million nested arrays in a template field.
+  Write("content/deep.json",
+        "{\"objects\": [" + Repeat("{\"children\": [", 20000) + Repeat("]}", 20000) + "]}");
+  Write("content/templates/arrays.json",
+        "{\"name\": \"A\", \"x\": " + Repeat("[", 1000000) + Repeat("]", 1000000) + "}");
+  Write("content/arrays.json", R"({"objects": [{"template": "templates/arrays.json"}]})");
+  ContentError deep = LoadFails("deep.json");
+  EXPECT_EQ(deep.File(), "deep.json");
+  EXPECT_EQ(deep.Pointer(), "/objects" + Repeat("/0/children", 63) + "/0");
+  EXPECT_NE(deep.Message().find("nested deeper than 128 levels"), std::string::npos) << deep.what();
+  ContentError arrays = LoadFails("arrays.json");
+  EXPECT_EQ(arrays.File(), "templates/arrays.json");
+  EXPECT_EQ(arrays.Pointer(), "/x" + Repeat("/0", 127));
+}
+
+TEST_F(HostileContent, AChainOfTemplatesDeeperThanTheLimitIsRefused) {
+  for (int i = 0; i < 70; ++i) {
+    Write("content/templates/t" + std::to_string(i) + ".json",
+          "{\"children\": [{\"template\": \"templates/t" + std::to_string(i + 1) + ".json\"}]}");
+  }
+  Write("content/templates/t70.json", "{}");
+  Write("content/chain.json", R"({"objects": [{"template": "templates/t0.json"}]})");
+  ContentError e = LoadFails("chain.json");
+  EXPECT_EQ(e.File(), "templates/t31.json");
+  EXPECT_NE(e.Message().find("objects nested deeper than 64 levels"), std::string::npos)
+      << e.what();
+}
+
+TEST_F(HostileContent, ANulByteIsAnErrorNotTheEndOfTheFile) {
+  Write("content/nul.json", std::string("{\"objects\": []}\n\0{\"not\": json", 32));
+  ContentError e = LoadFails("nul.json");
+  EXPECT_EQ(e.File(), "nul.json");
+  EXPECT_NE(e.Message().find("a NUL byte at line 2, column 1"), std::string::npos) << e.what();
+}
+
+TEST_F(HostileContent, LinksOutOfTheContentFolderAreRefusedWithoutReadingTheFile) {
+  Write("outside/secret.json", "Secret: not JSON");
+  Write("outside/dir/t.json", R"({"name": "Out"})");
+  std::filesystem::create_symlink(dir / "outside/secret.json",
+                                  dir / "content/templates/secret.json");
+  std::filesystem::create_symlink(dir / "outside/dir", dir / "content/linked");
+  Write("content/inside.json", R"({"name": "In"})");
+  std::filesystem::create_symlink(dir / "content/inside.json",
+                                  dir / "content/templates/alias.json");
+  struct Case {
+    const char* ref;
+    bool allowed;
+  };
+  for (const Case& c : {Case{"templates/secret.json", false}, Case{"linked/t.json", false},
+                        Case{"templates/alias.json", true}}) {
+    SCOPED_TRACE(c.ref);
+    Write("content/s.json", std::string("{\"objects\": [{\"template\": \"") + c.ref + "\"}]}");
+    Content::ClearCache();
+    if (c.allowed) {
+      EXPECT_EQ(LoadSceneObjects("s.json", scene).roots.size(), 1u)
+          << "a link that stays inside is fine";
+      continue;
+    }
+    ContentError e = LoadFails("s.json");
+    EXPECT_EQ(e.Pointer(), "/objects/0/template");
+    EXPECT_NE(e.Message().find("leads out of the content folder"), std::string::npos) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("Secret"), std::string::npos)
+        << "nothing of the outside file is shown";
+  }
+}
 
 TEST_F(ContentFixture, SyntaxErrorNamesLineAndColumn) {
   try {

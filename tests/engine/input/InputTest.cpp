@@ -1,4 +1,5 @@
-// Pointer frame semantics, the "Mouse X" axis, device mapping and the authored settings.
+// Pointer frame semantics, the "Mouse X" axis, steering and submit keys, device mapping and the
+// authored settings.
 #include <string>
 #include <vector>
 
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/Time.h"
 #include "engine/input/Input.h"
 
 namespace rw {
@@ -17,6 +19,7 @@ class InputTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Input::Reset();
+    Time::Reset();
     Input::SetSettings(Input::Settings{});
     Input::SetWindowSize(1080, 1920);
     Input::BeginFrame();
@@ -47,6 +50,8 @@ TEST_F(InputTest, PointerFlagsLastExactlyTheFrameTheyArriveIn) {
       {{{PE::Up, 600}, {PE::Down, 10}, {PE::Up, 10}}, true, true, false, 0},
       {{{PE::Down, 10}, {PE::Up, 40}}, true, true, false, 30},  // a tap inside one frame
       {{{PE::Up, 40}}, false, false, false, 0},                 // a stray release is ignored
+      {{{PE::Move, 300}}, false, false, false, 0},              // a hover drags nothing
+      {{{PE::Move, 500}, {PE::Down, 520}, {PE::Move, 530}}, true, false, true, 10},  // nor before
   };
   for (size_t i = 0; i < frames.size(); ++i) {
     for (const Feed& f : frames[i].fed) Input::FeedPointer(f.event, f.x, 900.f);
@@ -170,35 +175,129 @@ TEST_F(InputTest, SdlMouseTouchAndGamepadDriveThePointer) {
   Input::BeginFrame();
   EXPECT_TRUE(Input::PointerReleased());
 
-  // The A button presses; the stick and d-pad steer through "Mouse X".
-  const float full = Input::GetSettings().gamepadMouseX;
+  // A is the submit button, not the pointer.
   Input::HandleSdlEvent(Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A));
+  Input::BeginFrame();
+  EXPECT_TRUE(Input::SubmitPressed());
+  EXPECT_FALSE(Input::PointerPressed());
+  Input::HandleSdlEvent(Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::SubmitPressed());
+}
+
+SDL_Event Key(Uint32 type, SDL_Keycode key, bool repeat = false) {
+  SDL_Event e{};
+  e.type = type;
+  e.key.keysym.sym = key;
+  e.key.repeat = repeat ? 1 : 0;
+  return e;
+}
+
+TEST_F(InputTest, StickDpadAndKeysSteerAtARateWithoutAnyButtonHeld) {
   SDL_Event stick{};
   stick.type = SDL_CONTROLLERAXISMOTION;
   stick.caxis.axis = SDL_CONTROLLER_AXIS_LEFTX;
-  stick.caxis.value = -16384;
-  Input::HandleSdlEvent(stick);
+  struct Step {
+    const char* what;
+    std::vector<SDL_Event> events;
+    float direction;
+  };
+  auto stickAt = [&](Sint16 v) {
+    stick.caxis.value = v;
+    return stick;
+  };
+  const Step steps[] = {
+      {"half stick left", {stickAt(-16384)}, -0.5f},
+      {"inside the dead zone", {stickAt(3000)}, 0},
+      {"d-pad right", {Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}, 1},
+      {"d-pad up again", {Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT)}, 0},
+      {"left arrow", {Key(SDL_KEYDOWN, SDLK_LEFT)}, -1},
+      {"and D: both cancel", {Key(SDL_KEYDOWN, SDLK_d)}, 0},
+      {"left let go", {Key(SDL_KEYUP, SDLK_LEFT)}, 1},
+      {"D let go", {Key(SDL_KEYUP, SDLK_d)}, 0},
+  };
+  const float full = Input::GetSettings().gamepadMouseX;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    for (const SDL_Event& e : s.events) Input::HandleSdlEvent(e);
+    for (float dt : {1.f / 30.f, 1.f / 60.f, 1.f / 144.f}) {
+      Time::BeginFrame(dt);
+      Input::BeginFrame();
+      EXPECT_NEAR(Input::SteerDirection(), s.direction, 1e-4f);
+      // A movement per frame that grows with the frame's time: the same per second.
+      EXPECT_NEAR(Input::GetAxis("Mouse X"), s.direction * full * dt / Input::kAxisFrameTime,
+                  1e-4f);
+      EXPECT_FALSE(Input::PointerHeld());
+    }
+  }
+}
+
+TEST_F(InputTest, EnterAndSpaceSubmitOncePerPress) {
+  struct Case {
+    SDL_Event key;
+    bool submit;
+  };
+  const Case cases[] = {{Key(SDL_KEYDOWN, SDLK_RETURN), true},
+                        {Key(SDL_KEYDOWN, SDLK_RETURN, true), false},  // held: the key repeats
+                        {Key(SDL_KEYDOWN, SDLK_SPACE), true},
+                        {Key(SDL_KEYDOWN, SDLK_KP_ENTER), true},
+                        {Key(SDL_KEYUP, SDLK_SPACE), false},
+                        {Key(SDL_KEYDOWN, SDLK_x), false}};
+  for (const Case& c : cases) {
+    Input::HandleSdlEvent(c.key);
+    Input::BeginFrame();
+    EXPECT_EQ(Input::SubmitPressed(), c.submit) << SDL_GetKeyName(c.key.key.keysym.sym);
+  }
+}
+
+TEST_F(InputTest, MenuKeysReadPressedForOneFrame) {
+  auto pad = [](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+  };
+  using K = Input::Key;
+  const struct {
+    const char* what;
+    SDL_Event event;
+    K key;
+  } cases[] = {
+      {"Escape", Key(SDL_KEYDOWN, SDLK_ESCAPE), K::Back},
+      {"P", Key(SDL_KEYDOWN, SDLK_p), K::Pause},
+      {"up", Key(SDL_KEYDOWN, SDLK_UP), K::Up},
+      {"down", Key(SDL_KEYDOWN, SDLK_DOWN), K::Down},
+      {"left arrow", Key(SDL_KEYDOWN, SDLK_LEFT), K::Left},
+      {"right arrow", Key(SDL_KEYDOWN, SDLK_RIGHT), K::Right},
+      {"Start", pad(SDL_CONTROLLER_BUTTON_START), K::Pause},
+      {"B", pad(SDL_CONTROLLER_BUTTON_B), K::Back},
+      {"d-pad up", pad(SDL_CONTROLLER_BUTTON_DPAD_UP), K::Up},
+      {"d-pad down", pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), K::Down},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::HandleSdlEvent(c.event);
+    Input::BeginFrame();
+    for (int k = 0; k < static_cast<int>(K::Count); ++k)
+      EXPECT_EQ(Input::KeyPressed(static_cast<K>(k)), static_cast<K>(k) == c.key) << k;
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::KeyPressed(c.key)) << "only in the frame after the press";
+    Input::Reset();
+  }
+  // A held Escape repeats, but pauses once.
+  Input::HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_ESCAPE, true));
   Input::BeginFrame();
-  EXPECT_TRUE(Input::PointerPressed());
-  EXPECT_NEAR(Input::GetAxis("Mouse X"), -0.5f * full, 1e-3f);
-  stick.caxis.value = 3000;  // inside the dead zone
-  Input::HandleSdlEvent(stick);
-  Input::HandleSdlEvent(Pad(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
-  Input::BeginFrame();
-  EXPECT_FLOAT_EQ(Input::GetAxis("Mouse X"), full);
-  EXPECT_FALSE(Input::PointerPressed());
-  EXPECT_TRUE(Input::PointerHeld());
-  Input::HandleSdlEvent(Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_RIGHT));
-  Input::HandleSdlEvent(Pad(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_A));
-  Input::BeginFrame();
-  EXPECT_TRUE(Input::PointerReleased());
-  EXPECT_EQ(Input::GetAxis("Mouse X"), 0.f);
+  EXPECT_FALSE(Input::KeyPressed(K::Back));
+  K named = K::Count;
+  EXPECT_TRUE(Input::KeyByName("start", named));
+  EXPECT_EQ(named, K::Pause);
+  EXPECT_FALSE(Input::KeyByName("f5", named));
 }
 
 TEST_F(InputTest, AuthoredSensitivitySteersHalfAScreenAcrossTheTrack) {
   Input::LoadSettingsFile(std::string(RW_SOURCE_DIR) + "/content/input.json");
-  // The character steps x += "Mouse X" * playerSpeedH * dt each frame, at 60 frames a second.
-  const float speedH = 25.f, dt = 1.f / 60.f;
+  // The character steps x += "Mouse X" * playerSpeedH * kAxisFrameTime each frame.
+  const float speedH = 25.f, dt = Input::kAxisFrameTime;
   float x = -6.f;
   Input::FeedPointer(PE::Down, 270, 960);
   for (int i = 1; i <= 30; ++i) {

@@ -1,7 +1,14 @@
 // Shape builders, camera projection, letterboxing and post-profile blending: pure math.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <functional>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/render/CameraMath.h"
 #include "engine/render/Mesh.h"
@@ -82,6 +89,46 @@ TEST(MeshTest, BoundsAndTorusNormalsPointAwayFromTheTube) {
   }
   EXPECT_EQ(MeshBuilder::Primitive("Sphere"), MeshBuilder::Primitive("Sphere"));
   EXPECT_EQ(MeshBuilder::Primitive("Teapot"), nullptr);
+}
+
+TEST(MeshTest, CurvedPrimitivesComeWithCoarserVersionsThatStrayMoreTheCoarserTheyAre) {
+  for (const char* name : {"RoundedBox", "Sphere", "Cylinder", "Capsule", "Cone", "Torus"}) {
+    SCOPED_TRACE(name);
+    Mesh* finest = MeshBuilder::Primitive(name).get();
+    ASSERT_GE(finest->Lods().size(), 3u);
+    size_t triangles = finest->indices.size();
+    float error = 0.0f;
+    for (const Mesh::Lod& lod : finest->Lods()) {
+      EXPECT_LT(lod.mesh->indices.size(), triangles);
+      const float length = glm::length(lod.error);
+      EXPECT_GT(length, error);
+      // Every version is the same shape: within a few hundredths of the shape's size.
+      EXPECT_LT(length, 0.15f);
+      triangles = lod.mesh->indices.size();
+      error = length;
+    }
+    EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 0.0f), finest);
+    EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 1.0f), finest->Lods().back().mesh.get());
+  }
+}
+
+TEST(MeshTest, SurfaceDistanceMatchesTheGapBetweenACircleAndItsPolygon) {
+  // A cylinder of 8 slices lies inside the one of 64 by r (1 - cos(pi / 8)) at its flat sides.
+  auto fine = MeshBuilder::Cylinder(1.0f, 2.0f, 64);
+  auto coarse = MeshBuilder::Cylinder(1.0f, 2.0f, 8);
+  const glm::vec3 d = MeshBuilder::SurfaceDistance(*fine, *coarse);
+  const float expected = 1.0f - std::cos(glm::pi<float>() / 8.0f);
+  EXPECT_NEAR(std::max(d.x, d.z), expected, 0.01f);
+  EXPECT_NEAR(d.y, 0.0f, 1e-4f) << "the caps are the same height";
+  EXPECT_EQ(MeshBuilder::SurfaceDistance(*fine, *fine), glm::vec3(0.0f));
+
+  // A copy is judged by its scale on each axis: a cylinder's versions differ only across it,
+  // so one stretched ten times along its axis keeps the version of the unstretched one.
+  Mesh* cylinder = MeshBuilder::Primitive("Cylinder").get();
+  const float limit = glm::length(cylinder->Lods()[1].error) * 1.01f;
+  EXPECT_EQ(cylinder->ForError(glm::vec3(1, 1, 1), limit), cylinder->Lods()[1].mesh.get());
+  EXPECT_EQ(cylinder->ForError(glm::vec3(1, 10, 1), limit), cylinder->Lods()[1].mesh.get());
+  EXPECT_NE(cylinder->ForError(glm::vec3(10, 1, 1), limit), cylinder->Lods()[1].mesh.get());
 }
 
 TEST(CameraMathTest, WorldToViewportPoint) {
@@ -166,7 +213,9 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
   img.height = 2;
   img.pixels = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 128,
                 10,  20, 30, 255, 40, 50,  60, 0,   70, 80, 90,  255};
-  std::string path = std::string(RW_BINARY_DIR) + "/roundtrip.png";
+  std::string path = (std::filesystem::temp_directory_path() /
+                      ("rungway-roundtrip-" + std::to_string(::getpid()) + ".png"))
+                         .string();
   std::string error;
   ASSERT_TRUE(SavePNG(img, path, error)) << error;
   Image back;
@@ -180,6 +229,26 @@ TEST(ImageTest, PngRoundTripKeepsPixelsAndRowOrder) {
   EXPECT_FALSE(SavePNG(Image{}, path, error)) << "an empty picture is refused";
   EXPECT_FALSE(SavePNG(img, "/nonexistent/dir/shot.png", error));
   EXPECT_NE(error.find("/nonexistent/dir/shot.png"), std::string::npos) << error;
+  EXPECT_FALSE(SavePNG(img, "/dev/full", error)) << "a full disk fails the save";
+  EXPECT_NE(error.find("No space left"), std::string::npos) << error;
+  std::filesystem::remove(path);
+}
+
+// A PNG signature and header claiming 65535 x 65535 pixels (16 GB once decoded).
+TEST(ImageTest, AnImageClaimingHugeSidesIsRefusedUnread) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR\0\0\xff\xff\0\0\xff\xff\x08\x06\0\0\0", 29);
+  png += std::string(4, '\0') + std::string(180, '\0');  // CRC and a stand-in for the data
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("rungway-huge-" + std::to_string(::getpid()) + ".png");
+  std::ofstream(path, std::ios::binary) << png;
+  Image image;
+  std::string error;
+  EXPECT_FALSE(LoadImage(path.string(), image, error));
+  EXPECT_NE(error.find("claims 65535 x 65535 pixels; each side must be 1 to 8192"),
+            std::string::npos)
+      << error;
+  EXPECT_TRUE(image.Empty());
+  std::filesystem::remove(path);
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-// Haptics: every kind traces, none fails without a pad, each kind has its own pattern.
+// Haptics: every felt kind traces, none fails without a pad, each kind has its own pattern.
 #include "engine/services/Haptics.h"
 
 #include <set>
@@ -12,15 +12,16 @@
 namespace rw {
 namespace {
 
+// Only what is felt is traced: None and a mistyped kind play nothing.
 void PlayAllKindsAndExpectTrace() {
   test::TraceCapture trace;
   for (int kind = 0; kind <= 9; ++kind) Haptics::Play(kind);
-  Haptics::Play(12);  // from a mistyped control: traced, nothing played
+  Haptics::Play(12);
+  Haptics::Play(-1);
   const auto events = trace.Named("haptic");
-  ASSERT_EQ(events.size(), 11u);
-  for (int kind = 0; kind <= 9; ++kind)
+  ASSERT_EQ(events.size(), 9u);
+  for (int kind = 0; kind < 9; ++kind)
     EXPECT_EQ(events[kind].fields, (nlohmann::json{{"kind", kind}}));
-  EXPECT_EQ(events[10].fields.at("kind"), 12);
 }
 
 TEST(Haptics, WithoutSdlOrAPadEveryKindIsTracedAndNothingFails) {

@@ -1,7 +1,14 @@
 // Save store: round trips, untouched neighbours, crash safety and damaged files.
 #include "engine/services/SaveStore.h"
 
+#include "engine/services/Analytics.h"
+
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <optional>
 
 #include "tests/engine/services/ServicesTestSupport.h"
 
@@ -209,6 +216,138 @@ TEST_F(SaveStoreTest, WithoutAFolderGivenItUsesThePerUserDataFolder) {
   }
   restore("HOME", home.empty() ? nullptr : home.c_str());
   restore("XDG_DATA_HOME", xdg ? xdgValue.c_str() : nullptr);
+}
+
+TEST_F(SaveStoreTest, DeepNestingIsSetAsideOnReadAndRefusedOnWrite) {
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  WriteFile(File(), R"({"Player Data": {"money": 5}, "junk": )" + deep + "}");
+  test::LogCapture log;
+  EXPECT_FALSE(SaveStore::HasKey("Player Data")) << "read without running out of stack";
+  EXPECT_NE(log.Text().find("/junk/0/0/0"), std::string::npos) << log.Text();
+  EXPECT_NE(log.Text().find("nested deeper than 32 levels"), std::string::npos) << log.Text();
+  EXPECT_TRUE(fs::exists(File().string() + ".corrupt")) << "the damaged file is kept aside";
+
+  json value = 1;
+  for (int i = 0; i < 40; ++i) value = json::array({value});
+  EXPECT_FALSE(SaveStore::SetJson("deep", value));
+  json fits = 1;
+  for (int i = 0; i < 30; ++i) fits = json::array({fits});
+  EXPECT_TRUE(SaveStore::SetJson("fits", fits));
+  SaveStore::Reload();
+  EXPECT_EQ(*SaveStore::GetJson("fits"), fits) << "what is written can be read back";
+  EXPECT_FALSE(SaveStore::HasKey("deep"));
+}
+
+TEST_F(SaveStoreTest, StaleTemporaryFilesAndFoldersNeverBlockASave) {
+  fs::create_directories(File().string() + ".tmp");
+  WriteFile(File().string() + ".tmp-abc123", "left by a crash");
+  ASSERT_TRUE(SaveStore::SetJson("k", 1));
+  ASSERT_TRUE(SaveStore::SetJson("k", 2));
+  SaveStore::Reload();
+  EXPECT_EQ(*SaveStore::GetJson("k"), 2);
+  EXPECT_FALSE(fs::exists(File().string() + ".tmp-abc123"))
+      << "a stale temporary file is cleared on load";
+}
+
+TEST_F(SaveStoreTest, ARecordThatDoesNotFitIsKeptAsideBeforeTheNextSaveReplacesIt) {
+  WriteFile(File(), R"({"Player Data": {"money": 40, "level": "seven"}, "other": 1})");
+  Record record;
+  EXPECT_FALSE(SaveStore::Load("Player Data", record));
+  ASSERT_TRUE(SaveStore::Save("Player Data", record));
+  EXPECT_EQ(json::parse(ReadFile(File().string() + ".corrupt"))["Player Data"]["level"], "seven");
+  SaveStore::Reload();
+  EXPECT_EQ(*SaveStore::GetJson("other"), 1) << "the other records stay";
+  ASSERT_TRUE(SaveStore::Save("Player Data", record));
+  EXPECT_FALSE(fs::exists(File().string() + ".1.corrupt")) << "one copy per bad read, not per save";
+}
+
+TEST_F(SaveStoreTest, LinksPlantedInTheDataFolderAreNotFollowed) {
+  const fs::path victim = dir_.Path() / "victim.txt";
+  WriteFile(victim, "precious");
+  fs::create_symlink(victim, File());
+  EXPECT_FALSE(SaveStore::HasKey("x"));
+  ASSERT_TRUE(SaveStore::SetJson("k", 1));
+  EXPECT_EQ(ReadFile(victim), "precious");
+  EXPECT_FALSE(fs::is_symlink(File())) << "the link was set aside and replaced by a real file";
+
+  // The analytics lines are appended in the same folder, never through a link either.
+  fs::create_symlink(victim, dir_.Path() / Analytics::kFileName);
+  Analytics::Initialize();
+  Analytics::ProgressionEvent(ProgressionStatus::Start, "level_01");
+  Analytics::Shutdown();
+  EXPECT_EQ(ReadFile(victim), "precious");
+}
+
+TEST(SaveFolder, APrivateFolderIsMadeOrCheckedBeforeUse) {
+  ScratchDir dir;
+  const fs::path mine = dir.Path() / "mine";
+  std::string error;
+  ASSERT_TRUE(SaveStore::MakePrivateFolder(mine, error)) << error;
+  EXPECT_EQ(fs::status(mine).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::create_directories(dir.Path() / "open");
+  fs::permissions(dir.Path() / "open", fs::perms::all);
+  ASSERT_TRUE(SaveStore::MakePrivateFolder(dir.Path() / "open", error)) << error;
+  EXPECT_EQ(fs::status(dir.Path() / "open").permissions() & fs::perms::all, fs::perms::owner_all)
+      << "a folder of ours left open to others is closed";
+
+  WriteFile(dir.Path() / "file", "x");
+  fs::create_directories(dir.Path() / "elsewhere");
+  fs::create_directory_symlink(dir.Path() / "elsewhere", dir.Path() / "link");
+  struct Case {
+    const char* name;
+    const char* why;
+  };
+  std::vector<Case> refused = {{"file", "is not a folder of our own"},
+                               {"link", "is not a folder of our own"}};
+  if (::geteuid() == 0) {
+    // Only root can hand a folder to someone else; CI runs as root.
+    fs::create_directories(dir.Path() / "theirs");
+    ASSERT_EQ(::chown((dir.Path() / "theirs").c_str(), 65534, 65534), 0);
+    refused.push_back({"theirs", "belongs to another user"});
+  }
+  for (const Case& c : refused) {
+    SCOPED_TRACE(c.name);
+    error.clear();
+    EXPECT_FALSE(SaveStore::MakePrivateFolder(dir.Path() / c.name, error));
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+  }
+}
+
+TEST(SaveFolder, WithoutHomeTheFallbackIsAPrivateFolderAndALinkInItsPlaceIsRefused) {
+  ScratchDir dir;
+  const auto keep = [](const char* name) {
+    const char* v = std::getenv(name);
+    return std::optional<std::string>(v ? std::optional<std::string>(v) : std::nullopt);
+  };
+  const auto home = keep("HOME"), xdg = keep("XDG_DATA_HOME"), tmp = keep("TMPDIR");
+  ::unsetenv("HOME");
+  ::unsetenv("XDG_DATA_HOME");
+  ::setenv("TMPDIR", dir.Path().c_str(), 1);
+  const fs::path expected = dir.Path() / ("rungway-" + std::to_string(::geteuid()));
+
+  SaveStore::SetDirectory({});
+  EXPECT_EQ(SaveStore::Directory(), expected);
+  EXPECT_EQ(SaveStore::DirectoryError(), "");
+  EXPECT_EQ(fs::status(expected).permissions() & fs::perms::all, fs::perms::owner_all);
+
+  fs::remove_all(expected);
+  fs::create_directories(dir.Path() / "planted");
+  fs::create_directory_symlink(dir.Path() / "planted", expected);
+  SaveStore::SetDirectory({});
+  EXPECT_NE(SaveStore::DirectoryError().find("is not a folder of our own"), std::string::npos)
+      << SaveStore::DirectoryError();
+  EXPECT_FALSE(SaveStore::SetJson("k", 1));
+  EXPECT_TRUE(fs::is_empty(dir.Path() / "planted")) << "nothing is written through the link";
+
+  for (const auto& [name, value] :
+       {std::pair{"HOME", home}, std::pair{"XDG_DATA_HOME", xdg}, std::pair{"TMPDIR", tmp}}) {
+    if (value)
+      ::setenv(name, value->c_str(), 1);
+    else
+      ::unsetenv(name);
+  }
+  SaveStore::SetDirectory({});
 }
 
 }  // namespace

@@ -151,6 +151,36 @@ TEST_F(TransformTweens, PunchesSwingAwayAndReturnToTheStart) {
   EXPECT_EQ(m.ActiveCount(), 0);
 }
 
+TEST_F(TransformTweens, APunchRidesOnWhateverElseChangesTheSameValue) {
+  struct Case {
+    const char* name;
+    Tween (*other)(Transform&, TweenManager&);
+    glm::vec3 end;
+  };
+  const Case cases[] = {
+      {"a scale added beside it",
+       [](Transform& t, TweenManager& m) {
+         return ScaleBy(t, {1, 0.5f, 1}, 0.3f, m);
+       },
+       {3, 2.5f, 3}},
+      {"a second punch",
+       [](Transform& t, TweenManager& m) {
+         return PunchScale(t, {0.5f, 0, 0}, 0.4f, 3, 1.0f, m);
+       },
+       {2, 2, 2}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t.SetLocalScale({2, 2, 2});
+    PunchScale(t, {0, 1, 0}, 1.0f, 5, 1.0f, m);
+    Frames(1);
+    c.other(t, m);
+    Frames(12);
+    ExpectVec(t.LocalScale(), c.end, 1e-5f);
+    EXPECT_EQ(m.ActiveCount(), 0);
+  }
+}
+
 TEST_F(TransformTweens, ATweenOnADestroyedObjectDiesQuietly) {
   int done = 0;
   Tween tw = MoveTo(t, {5, 5, 5}, 1, false, m).OnComplete([&] { ++done; });

@@ -124,11 +124,21 @@ TEST_F(EventSystemTest, HoverEntersAndExitsAsThePointerMoves) {
   EXPECT_EQ(Events(), (Log{"Back.Enter", "Back.Exit", "Front.Enter", "Front.Exit"}));
 }
 
-TEST_F(EventSystemTest, PressAtSendsDownUpAndClickToTheElementEvenWhenCovered) {
+TEST_F(EventSystemTest, PressAtTapsTheCentreAndOnlyAnElementOnTopTakesIt) {
+  // Back's centre (-100) lies under Front's left edge; Front's centre (0) is clear of Cover.
+  Events().clear();
+  EXPECT_TRUE(ui.Events().PressAt(*front));
+  EXPECT_EQ(Events(), (Log{"Front.Enter", "Front.Down", "Front.Up", "Front.Click"}));
+  Events().clear();
+  EXPECT_FALSE(ui.Events().PressAt(*back)) << "covered: what lies on top takes the tap";
+  EXPECT_EQ(Events(), (Log{"Front.Down", "Front.Up", "Front.Click"}));
+  EXPECT_FALSE(ui.Events().PressAt(*cover)) << "nothing handles a press there";
+  front->Owner().AddComponent<CanvasGroup>()->alpha = 0.0f;  // a page still fading in
   Events().clear();
   EXPECT_TRUE(ui.Events().PressAt(*back));
   EXPECT_EQ(Events(), (Log{"Back.Enter", "Back.Down", "Back.Up", "Back.Click"}));
-  EXPECT_FALSE(ui.Events().PressAt(*cover)) << "nothing handles a press there";
+  Events().clear();
+  EXPECT_FALSE(ui.Events().PressAt(*front)) << "invisible";
   back->Owner().SetActive(false);
   EXPECT_FALSE(ui.Events().PressAt(*back));
 }

@@ -9,7 +9,9 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/SaveStore.h"
+#include "engine/ui/Slider.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/LevelProgress.h"
 #include "game/gameplay/ToyCharacter.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
@@ -40,7 +42,8 @@ TEST_F(ToyCharacterTest, EnteringASpeedEffectKeepsTheLongerDurationAndWindsTheCl
       {"longer one replaces", 3, 1, 5, 5, 0},
       {"short one winds back only its own length", 3, 2, 0.5f, 3, 1.5f},
       {"first effect", 0, 0, 2, 2, 0},
-      {"negative while none runs advances the clock", 0, 0, -1, 0, 1},
+      {"negative counts by its length", 0, 0, -1, 1, 0},
+      {"negative mid-effect winds back its length", 3, 2, -0.5f, 3, 1.5f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -81,6 +84,26 @@ TEST_F(ToyCharacterTest, StandingStillUntilTheRunStartsAndForwardAtTheSpeedAfter
   EXPECT_NEAR(character->GetTransform().Position().z, 9.0f, 1e-3f);
 }
 
+TEST_F(ToyCharacterTest, TheProgressBarFollowsTheToyFromItsStartToTheTape) {
+  character->GetTransform().SetPosition({0, 0, 10});
+  SceneObject* tape = scene.CreateObject("Finish");
+  tape->SetTag("Tape");
+  tape->AddComponent<BoxCollider>()->isTrigger = true;
+  tape->GetTransform().SetPosition({0, 0, 28});
+  Slider* bar = scene.CreateObject("Bar")->AddComponent<Slider>();
+  bar->value = 0.7f;  // whatever the screen was left showing
+  LevelProgress* progress = scene.CreateObject("Progress")->AddComponent<LevelProgress>();
+  progress->bar.Reset(bar);  // player and tape are found
+  character->SetInfo(nullptr, 9, 25);
+  Run(0.5);
+  EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
+  character->StartGame();
+  Run(1);  // 9 of the 18 units
+  EXPECT_NEAR(bar->Value(), 0.5f, 0.01f);
+  Run(2);  // past the tape, which this test does not stop at
+  EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
+}
+
 TEST_F(ToyCharacterTest, PriceLabelShowsTheValueOnTheModelsPlate) {
   SceneObject* model = scene.CreateObject("Model", &character->GetTransform());
   SceneObject* plate = scene.CreateObject("Label Plate", &model->GetTransform());
@@ -103,9 +126,12 @@ class ContactTest : public ToyCharacterTest {
     const auto dir = std::filesystem::temp_directory_path() / "rungway-gameplay-contacts";
     SaveStore::SetDirectory(dir);
     level = scene.CreateObject("LevelController")->AddComponent<LevelController>();
+    events.clear();
+    analytics.clear();
     listener = Trace::AddListener([this](std::string_view ev, const nlohmann::json& fields) {
       if (ev == "level_failed") events.push_back("failed: " + fields["reason"].get<std::string>());
       if (ev == "level_won") events.push_back("won");
+      if (ev == "analytics") analytics.push_back(fields["status"]);
     });
   }
   void TearDown() override {
@@ -120,19 +146,43 @@ class ContactTest : public ToyCharacterTest {
   LevelController* level = nullptr;
   int listener = 0;
   std::vector<std::string> events;
+  std::vector<std::string> analytics;
 };
 
-TEST_F(ContactTest, TapeCountsOnlyDuringARunWhileWaterAlwaysFails) {
-  character->OnTriggerEnter(Volume("Tape"));
-  EXPECT_TRUE(events.empty());
-  character->OnTriggerEnter(Volume("Water"));
-  ASSERT_EQ(events.size(), 1u);
-  EXPECT_EQ(events[0], "failed: Slow Down!\nYou Don't Have a Ring!");
-  level->isInGame = true;
-  character->OnTriggerEnter(Volume("Tape"));
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[1], "won");
-  EXPECT_FALSE(level->isInGame);
+TEST_F(ContactTest, TheRunEndsOnceWithOneAnalyticsEventAndTheTapeCountsOnlyDuringIt) {
+  struct Case {
+    const char* name;
+    bool running;
+    std::vector<const char*> contacts;  // "-" is a gate that leaves the value below zero
+    std::vector<std::string> events;
+    std::vector<std::string> analytics;
+  };
+  const std::string water = "failed: Slow Down!\nYou Don't Have a Ring!";
+  const std::string lost = "failed: You Lost Your Toy...";
+  const Case cases[] = {
+      {"tape before the run", false, {"Tape"}, {}, {}},
+      {"water before the run", false, {"Water"}, {water}, {"fail"}},
+      {"tape during the run", true, {"Tape"}, {"won"}, {"complete"}},
+      {"water after the win", true, {"Tape", "Water"}, {"won"}, {"complete"}},
+      {"water twice", true, {"Water", "Water"}, {water}, {"fail"}},
+      {"toy lost, then water, then tape", true, {"-", "Water", "Tape"}, {lost}, {"fail"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    level->isInGame = c.running;
+    for (const char* contact : c.contacts) {
+      if (std::string(contact) == "-") {
+        character->SetTotalPrice(-1);
+        character->OnTriggerEnter(Volume("Door"));
+      } else {
+        character->OnTriggerEnter(Volume(contact));
+      }
+    }
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(analytics, c.analytics);
+  }
 }
 
 TEST_F(ContactTest, AGateLeavingTheValueBelowZeroLosesTheToyButZeroKeepsGoing) {

@@ -151,9 +151,14 @@ CheckReport CheckContent() {
     if (StartsWith(f, "templates/") && !IsTypedAsset(f)) templates.insert(f);
   }
   {
-    Scene scratch;
-    for (const auto& s : scenes) CheckSceneObjects(s, scratch, faults);
-    for (const auto& t : templates) CheckTemplateFile(t, scratch, faults);
+    // The scratch scene must not stay the current one once it is gone.
+    Scene* current = Scene::Current();
+    {
+      Scene scratch;
+      for (const auto& s : scenes) CheckSceneObjects(s, scratch, faults);
+      for (const auto& t : templates) CheckTemplateFile(t, scratch, faults);
+    }
+    Scene::SetCurrent(current);
   }
   for (const auto& f : files) {
     if (!f.ends_with(".json") || IsFixedFile(f) || scenes.count(f) || templates.count(f)) continue;

@@ -1,6 +1,6 @@
 // Drawing the shipped levels: levels 1 and 6 seen from the running camera at 540x960, at each
 // quality level, against an empty frame (clear and swap) in the same run; triangles and draw
-// calls per frame; what each pass costs; heap allocations per drawn frame.
+// calls per frame (of every level); what each pass costs; heap allocations per drawn frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -226,6 +226,26 @@ void MeasureLevel(int number) {
       double(bench::Allocations() - before) / kTimedFrames, "%.3f");
 }
 
+// The other levels: triangles and draw calls only, one frame per quality level.
+void CountLevel(int number) {
+  char path[64], prefix[32];
+  std::snprintf(path, sizeof(path), "scenes/level_%02d.json", number);
+  std::snprintf(prefix, sizeof(prefix), "level_%02d_", number);
+  LevelWorld w(path);
+  if (!w.ok) {
+    Put(std::string(prefix) + "running", 0, "%.0f");
+    return;
+  }
+  for (QualityLevel q : kQualities) {
+    SetQualityLevel(q);
+    w.Frame();
+    w.Frame();
+    const std::string name = prefix + Lower(QualityName(q));
+    Put(name + "_triangles", w.render->Stats().triangles, "%.0f");
+    Put(name + "_draw_calls", w.render->Stats().drawCalls, "%.0f");
+  }
+}
+
 void Configure() {
   const std::string content = std::string(RW_SOURCE_DIR) + "/content";
   Content::SetRoots({content, std::string(RW_BINARY_DIR) + "/content"});
@@ -263,6 +283,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   rw::MeasureLevel(1);
   rw::MeasureLevel(6);
+  for (int level = 2; level <= 5; ++level) rw::CountLevel(level);
   for (const rw::Figure& f : rw::g_figures) {
     std::printf("%s: ", f.key.c_str());
     std::printf(f.format, f.value);

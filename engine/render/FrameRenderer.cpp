@@ -996,8 +996,9 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
       !(skipped_ & RenderPass::kShadows))
     ShadowPass(q);
 
-  const bool offscreen = (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
-                         (settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing));
+  const bool offscreen =
+      (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
+      (settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing));
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

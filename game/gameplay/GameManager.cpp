@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/services/SocialSdk.h"
 #include "game/data/DataManager.h"
+#include "game/ui/UIPause.h"
 
 namespace rw::game {
 
@@ -22,8 +23,10 @@ void OnSdkInitialized() {
     log::error("the social SDK failed to initialise");
 }
 
+// Hidden, the clock and the sounds stop (time scale 0); shown again, they go on, unless a run
+// was paused on the way out: then the pause page waits for the player.
 void OnGameShown(bool isGameShown) {
-  Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+  UIPause::SetHidden(!isGameShown);
 }
 
 }  // namespace

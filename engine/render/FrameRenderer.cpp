@@ -429,25 +429,16 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   const glm::vec3 right = q.camera.right, up = q.camera.up;
   const glm::vec2 fullUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-  if (settings_.shadows == ShadowMode::Blob && q.light.shadows) {
-    // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
+  if (settings_.shadows == ShadowMode::Blob && q.light.shadows && !q.blobs.empty()) {
+    // Low quality: a soft dark disc under each thing on the ground instead of a shadow map.
     int cmd = BeginDyn(softDot_.get(), false);
     glm::vec4 dark(0.1f, 0.1f, 0.2f, std::min(1.0f, q.light.shadowStrength * 1.5f));
-    for (const MeshDraw& d : q.meshes) {
-      if (!d.mesh || !d.castShadows || MaterialOf(d).Transparent()) continue;
-      const Bounds& b = d.mesh->GetBounds();
-      glm::vec3 lo(1e30f), hi(-1e30f);
-      for (int k = 0; k < 8; ++k) {
-        glm::vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                         (k & 4) ? b.max.z : b.min.z);
-        glm::vec3 w = glm::vec3(d.model * glm::vec4(corner, 1.0f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-      }
-      glm::vec3 c((lo.x + hi.x) * 0.5f, lo.y + 0.02f, (lo.z + hi.z) * 0.5f);
-      float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.8f;
-      glm::vec3 corners[4] = {c + glm::vec3(-r, 0, r), c + glm::vec3(r, 0, r),
-                              c + glm::vec3(r, 0, -r), c + glm::vec3(-r, 0, -r)};
+    for (const BlobDraw& b : q.blobs) {
+      // Just above the ground it lies on, so it does not flicker into it.
+      const glm::vec3 c = b.centre + glm::vec3(0.0f, 0.02f, 0.0f);
+      const float x = b.halfSize.x, z = b.halfSize.y;
+      glm::vec3 corners[4] = {c + glm::vec3(-x, 0, z), c + glm::vec3(x, 0, z),
+                              c + glm::vec3(x, 0, -z), c + glm::vec3(-x, 0, -z)};
       PushQuad(corners, fullUV, dark);
     }
     EndDyn(cmd, kBlobFirst);

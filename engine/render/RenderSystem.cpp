@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ActiveList.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -154,6 +155,12 @@ void RenderSystem::BuildQueue() {
       q.outlines.push_back({r->GetMesh(), r->GetTransform().LocalToWorldMatrix(),
                             V(o->outlineColor), o->outlineWidth});
     }
+  }
+
+  if (renderer_.Settings().shadows == ShadowMode::Blob && q.light.shadows) {
+    BlobDraw blob;
+    for (const BlobShadow* b : ActiveList<BlobShadow>::Items())
+      if (b->Footprint(blob.centre, blob.halfSize)) q.blobs.push_back(blob);
   }
 
   for (ParticleSystem* p : ActiveList<ParticleSystem>::Items()) {

@@ -327,6 +327,8 @@ TEST_F(PostAndShadows, CastersDarkenTheGroundAtEveryQuality) {
   for (const Case& c : cases) {
     renderer.SetQuality(c.level);
     s.Fill();
+    // Low draws only the discs it is given: the one a blob shadow on the box would give.
+    s.queue.blobs.push_back({{-1.5f, 0.0f, 0.0f}, {0.75f, 0.75f}});
     s.queue.light.direction = glm::normalize(glm::vec3(1, -1, 0));
     s.queue.light.shadows = true;
     Image shadowed = s.Draw(renderer);

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
@@ -178,8 +179,8 @@ TEST_F(SceneRender, AfterUndrawnFramesTheCapturedOneShowsWhatADrawnRunShows) {
   };
   const Image drawn = run(false);
   const Image undrawn = run(true);
-  EXPECT_GT(Changed(drawn, Image{drawn.width, drawn.height,
-                                 std::vector<uint8_t>(drawn.pixels.size(), 0)}),
+  EXPECT_GT(Changed(drawn,
+                    Image{drawn.width, drawn.height, std::vector<uint8_t>(drawn.pixels.size(), 0)}),
             1000)
       << "the picture is not blank";
   EXPECT_EQ(Changed(drawn, undrawn), 0);
@@ -198,6 +199,22 @@ TEST_F(SceneRender, OutlineShowsAroundTheOutlinedObjectOnly) {
   EXPECT_EQ(nearBall, 0);
   // The box's centre is the box, not the outline.
   EXPECT_EQ(Changed(with, without, box - glm::ivec2(5, 5), box + glm::ivec2(5, 5)), 0);
+}
+
+TEST_F(SceneRender, LowDrawsBlobsOnlyUnderObjectsThatAskForThem) {
+  // The box carries a blob shadow; the ball casts shadows too but has none, like the ground.
+  SetQualityLevel(QualityLevel::Low);
+  RunUntil(2.5);
+  Image shadowed = Shot("render_fixture_low_blob.png");
+  scene.Find("Sun")->GetComponent<Light>()->shadows = false;
+  Image lit = Shot("render_fixture_low_noblob.png");
+  auto footOf = [&](const char* name) {
+    glm::vec3 p = scene.Find(name)->GetTransform().Position();
+    return Pixel({p.x, 0.0f, p.z - 0.75f});  // the ground just in front of its foot
+  };
+  const glm::ivec2 box = footOf("Box"), ball = footOf("Ball");
+  EXPECT_GT(Changed(shadowed, lit, box - glm::ivec2(6, 6), box + glm::ivec2(6, 6)), 100);
+  EXPECT_EQ(Changed(shadowed, lit, ball - glm::ivec2(6, 6), ball + glm::ivec2(6, 6)), 0);
 }
 
 }  // namespace

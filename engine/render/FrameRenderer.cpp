@@ -109,6 +109,7 @@ FrameRenderer::~FrameRenderer() {
   if (generation_ == GLContext::Generation() && GLContext::Current() && instanceVbo_) {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &dynVbo_);
+    if (outlineVbo_) glDeleteBuffers(1, &outlineVbo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -134,6 +135,7 @@ void FrameRenderer::EnsureGL() {
   // A new context: every name from the old one is gone with it.
   generation_ = GLContext::Generation();
   glGenBuffers(1, &instanceVbo_);
+  outlineVbo_ = 0;
   glGenBuffers(1, &dynVbo_);
   glGenVertexArrays(1, &dynVao_);
   glGenVertexArrays(1, &emptyVao_);
@@ -645,18 +647,60 @@ void FrameRenderer::DrawOpaque(const RenderQueue& q) {
 
 void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   if (q.outlines.empty() || !outlineShader_.Use()) return;
+  // Hulls of the same shape go out as one instanced draw, whichever object they belong to, so
+  // a toy of many parts costs a few draws, not two per part.
+  outlineOrder_.clear();
+  for (size_t i = 0; i < q.outlines.size(); ++i) {
+    const OutlineDraw& o = q.outlines[i];
+    if (o.mesh && o.width > 0.0f && !o.mesh->indices.empty()) outlineOrder_.push_back(int(i));
+  }
+  if (outlineOrder_.empty()) return;
+  std::sort(outlineOrder_.begin(), outlineOrder_.end(), [&](int a, int b) {
+    const Mesh* ma = q.outlines[size_t(a)].mesh;
+    const Mesh* mb = q.outlines[size_t(b)].mesh;
+    return ma != mb ? std::less<const Mesh*>()(ma, mb) : a < b;
+  });
+  outlineInstances_.clear();
+  for (int i : outlineOrder_) {
+    const OutlineDraw& o = q.outlines[size_t(i)];
+    outlineInstances_.push_back({o.model, o.color, glm::vec4(o.width, 0.0f, 0.0f, 0.0f)});
+  }
+  if (!outlineVbo_) glGenBuffers(1, &outlineVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(outlineInstances_.size() * sizeof(Instance)),
+               outlineInstances_.data(), GL_STREAM_DRAW);
+
   outlineShader_.Set("uViewProj", q.camera.viewProjection);
   outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
   auto drawAll = [&](bool hull) {
-    for (const OutlineDraw& o : q.outlines) {
-      if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
-      outlineShader_.Set("uModel", o.model);
-      // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
-      outlineShader_.Set("uWidth", hull ? o.width * float(vp.height) / 960.0f : 0.0f);
-      outlineShader_.Set("uColor", o.color);
-      o.mesh->Bind();
-      glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
+    outlineShader_.Set("uWidthScale", hull ? float(vp.height) / 960.0f : 0.0f);
+    size_t i = 0;
+    while (i < outlineOrder_.size()) {
+      Mesh* mesh = q.outlines[size_t(outlineOrder_[i])].mesh;
+      size_t j = i + 1;
+      while (j < outlineOrder_.size() && q.outlines[size_t(outlineOrder_[j])].mesh == mesh) ++j;
+      mesh->Bind();
+      glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+      const size_t base = i * sizeof(Instance);
+      for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(4 + k);
+        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, model) +
+                                                            k * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + k, 1);
+      }
+      const size_t extras[2] = {offsetof(Instance, color), offsetof(Instance, emission)};
+      for (GLuint k = 0; k < 2; ++k) {
+        glEnableVertexAttribArray(8 + k);
+        glVertexAttribPointer(8 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + extras[k]));
+        glVertexAttribDivisor(8 + k, 1);
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                              GLsizei(j - i));
       ++stats_.drawCalls;
+      i = j;
     }
   };
   // First mark every pixel the outlined meshes cover, so the hulls only show outside the

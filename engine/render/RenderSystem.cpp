@@ -147,15 +147,7 @@ void RenderSystem::BuildQueue() {
         InView(q.camera, glm::vec3(model * glm::vec4(mesh->GetBounds().Center(), 1.0f))));
   }
 
-  for (Outline* o : ActiveList<Outline>::Items()) {
-    if (o->outlineWidth <= 0.0f) continue;
-    const Transform& root = o->GetTransform();
-    for (MeshRenderer* r : ActiveList<MeshRenderer>::Items()) {
-      if (!r->GetMesh() || !r->GetTransform().IsChildOf(&root)) continue;
-      q.outlines.push_back({r->GetMesh(), r->GetTransform().LocalToWorldMatrix(),
-                            V(o->outlineColor), o->outlineWidth});
-    }
-  }
+  for (const Outline* o : ActiveList<Outline>::Items()) o->Gather(q.outlines);
 
   if (renderer_.Settings().shadows == ShadowMode::Blob && q.light.shadows) {
     BlobDraw blob;

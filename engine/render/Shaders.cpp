@@ -118,29 +118,40 @@ void main() {}
 const char* const kOutlineVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec3 aSmoothNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+// x: the width in pixels of a 960-pixel-tall picture.
+layout(location = 9) in vec4 iWidth;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform float uWidth;
+// Picture height / 960 for the hull; 0 for the pass that marks the object's own pixels.
+uniform float uWidthScale;
 uniform vec2 uViewport;
+out vec4 vColor;
 void main() {
-  vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
-  mat3 m = mat3(uModel);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 clip = uViewProj * model * vec4(aPos, 1.0);
+  mat3 m = mat3(model);
   vec3 worldNormal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aSmoothNormal);
   vec4 clipNormal = uViewProj * vec4(worldNormal, 0.0);
   vec2 dir = clipNormal.xy;
   float len = length(dir);
-  if (len > 1e-5) {
+  float width = iWidth.x * uWidthScale;
+  if (len > 1e-5 && width > 0.0) {
     // Constant width in pixels whatever the distance: offset in normalised device units.
-    clip.xy += dir / len * uWidth * 2.0 / uViewport * clip.w;
+    clip.xy += dir / len * width * 2.0 / uViewport * clip.w;
   }
+  vColor = iColor;
   gl_Position = clip;
 }
 )";
 
 const char* const kOutlineFS = R"(#version 330 core
-uniform vec4 uColor;
+in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = vColor; }
 )";
 
 const char* const kColorVS = R"(#version 330 core

@@ -217,5 +217,42 @@ TEST_F(SceneRender, LowDrawsBlobsOnlyUnderObjectsThatAskForThem) {
   EXPECT_EQ(Changed(shadowed, lit, ball - glm::ivec2(6, 6), ball + glm::ivec2(6, 6)), 0);
 }
 
+TEST_F(SceneRender, AnOutlineCostsTheSameDrawsHoweverManyPartsItHas) {
+  RunUntil(0.1);
+  Outline* outline = scene.Find("Box")->GetComponent<Outline>();
+  auto outlineDraws = [&] {
+    Image img;
+    outline->SetEnabled(true);
+    render->Capture(img);
+    const int with = render->Stats().drawCalls;
+    outline->SetEnabled(false);
+    render->Capture(img);
+    return with - render->Stats().drawCalls;
+  };
+  const int one = outlineDraws();
+  EXPECT_GT(one, 0);
+  SceneObject* box = scene.Find("Box");
+  int made = 0;
+  auto addStuds = [&](int n) {
+    for (int k = 0; k < n; ++k, ++made) {
+      SceneObject* part = scene.CreateObject("Stud " + std::to_string(made));
+      part->GetTransform().SetParent(&box->GetTransform(), false);
+      part->GetTransform().SetLocalPosition(
+          {float(made % 6) * 0.15f - 0.4f, 0.5f, float(made / 6) * 0.1f - 0.4f});
+      part->GetTransform().SetLocalScale(glm::vec3(0.1f));
+      auto* r = part->AddComponent<MeshRenderer>();
+      r->mesh = "RoundedBox";
+      r->SetMesh(MeshBuilder::Primitive(r->mesh));
+    }
+  };
+  // Parts of one shape share instanced draws: a shape adds its two passes once, whatever the
+  // number of parts.
+  addStuds(10);
+  const int withStuds = outlineDraws();
+  EXPECT_LE(withStuds, one + 2);
+  addStuds(40);
+  EXPECT_EQ(outlineDraws(), withStuds);
+}
+
 }  // namespace
 }  // namespace rw

@@ -60,7 +60,9 @@ bool BlobShadow::Footprint(glm::vec3& centre, glm::vec2& halfSize) const {
   // A little past the footprint so the soft edge shows around it, and never a sliver.
   const float k = 0.75f * std::max(0.0f, size);
   const float least = 0.15f * std::max(hi.x - lo.x, hi.z - lo.z);
-  centre = {(lo.x + hi.x) * 0.5f, lo.y, (lo.z + hi.z) * 0.5f};
+  // Parts dip a little into the ground to hide the seam (a ball's cap sinks 5 cm into the
+  // track): the disc lies just above that, not under the ground where it would be hidden.
+  centre = {(lo.x + hi.x) * 0.5f, lo.y + 0.06f, (lo.z + hi.z) * 0.5f};
   halfSize = {std::max(hi.x - lo.x, least) * k, std::max(hi.z - lo.z, least) * k};
   return true;
 }

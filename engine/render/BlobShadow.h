@@ -21,8 +21,8 @@ class BlobShadow : public Component {
   void OnDisable() override;
 
   // The disc under the shadow-casting opaque meshes of the object and its active children: its
-  // centre, at their lowest point, and its half extents along x and z. False when there are
-  // no such meshes.
+  // centre, just above their lowest point, and its half extents along x and z. False when
+  // there are no such meshes.
   bool Footprint(glm::vec3& centre, glm::vec2& halfSize) const;
 };
 

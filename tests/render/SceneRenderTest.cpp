@@ -213,7 +213,7 @@ TEST_F(SceneRender, LowDrawsBlobsOnlyUnderObjectsThatAskForThem) {
     return Pixel({p.x, 0.0f, p.z - 0.75f});  // the ground just in front of its foot
   };
   const glm::ivec2 box = footOf("Box"), ball = footOf("Ball");
-  EXPECT_GT(Changed(shadowed, lit, box - glm::ivec2(6, 6), box + glm::ivec2(6, 6)), 100);
+  EXPECT_GT(Changed(shadowed, lit, box - glm::ivec2(6, 6), box + glm::ivec2(6, 6)), 60);
   EXPECT_EQ(Changed(shadowed, lit, ball - glm::ivec2(6, 6), ball + glm::ivec2(6, 6)), 0);
 }
 

@@ -201,8 +201,10 @@ uniform float uThreshold;
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uTex, vUV).rgb;
-  float b = max(c.r, max(c.g, c.b));
-  float k = smoothstep(uThreshold - 0.1, uThreshold + 0.1, b);
+  // Brightness as the eye sees it: a pale blue or pink surface has one channel near 1 and is
+  // no highlight, while white glints and the haze near the horizon are.
+  float b = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  float k = smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
   fragColor = vec4(c * k, 1.0);
 }
 )";
@@ -251,10 +253,11 @@ void main() {
     c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
   }
   if (uVignette != 0 && uVignetteIntensity > 0.0) {
+    // 1 at the middle of the top and bottom edges; the darkening starts smoothness inside that
+    // and intensity is how far the corners go toward the vignette colour.
     vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
-    float r = length(d) * uVignetteIntensity;
-    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness * 0.5, r);
-    c = mix(c, uVignetteColor, clamp(v, 0.0, 1.0));
+    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
+    c = mix(c, uVignetteColor, clamp(v * uVignetteIntensity, 0.0, 1.0));
   }
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }

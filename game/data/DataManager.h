@@ -7,6 +7,7 @@
 #include "game/data/GlobalData.h"
 #include "game/data/PlayerData.h"
 #include "game/data/PrefabCategory.h"
+#include "game/data/QualityData.h"
 
 namespace rw::game {
 
@@ -17,6 +18,7 @@ class DataManager : public Component {
   DataRef<game::PrefabCategory> prefabCategory;
   DataRef<game::GlobalData> globalData;
   DataRef<game::PlayerData> playerData;
+  DataRef<game::QualityData> qualityData;
 
   void Reflect(Fields& f) override;
 
@@ -27,9 +29,16 @@ class DataManager : public Component {
   static game::PrefabCategory* PrefabCategory();
   static game::GlobalData* GlobalData();
   static game::PlayerData* PlayerData();
+  static game::QualityData* QualityData();
+
+  // Whether the quality level the game starts with was applied in this run (the service lives
+  // as long as the run, across scene loads).
+  bool StartQualityApplied() const { return startQualityApplied_; }
+  void SetStartQualityApplied() { startQualityApplied_ = true; }
 
  private:
   static inline Ref<DataManager> instance;
+  bool startQualityApplied_ = false;
 };
 
 }  // namespace rw::game

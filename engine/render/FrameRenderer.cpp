@@ -186,10 +186,8 @@ void FrameRenderer::EnsureShadowMap(int size) {
 }
 
 void FrameRenderer::EnsureTargets(int width, int height) {
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = std::min(settings_.msaaSamples, int(maxSamples));
-  if (samples == 1) samples = 0;
+  // Never more than asked: a driver that rounds 2 up to 4 would charge 4's price for it.
+  const int samples = SampleCountFor(settings_.msaaSamples);
   if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return;
   targetWidth_ = width;
   targetHeight_ = height;
@@ -230,12 +228,14 @@ void FrameRenderer::EnsureTargets(int width, int height) {
     glDeleteRenderbuffers(1, &msaaDepth_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
   }
+  GLint granted = 0;
   if (samples > 0) {
     glGenFramebuffers(1, &msaaFbo_);
     glGenRenderbuffers(1, &msaaColor_);
     glGenRenderbuffers(1, &msaaDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
@@ -248,8 +248,14 @@ void FrameRenderer::EnsureTargets(int width, int height) {
       glDeleteFramebuffers(1, &msaaFbo_);
       msaaFbo_ = 0;
       targetSamples_ = 0;
+      granted = 0;
     }
   }
+  if (settings_.msaaSamples != loggedAsked_ || granted != loggedGranted_)
+    spdlog::info("render: MSAA at {} quality: {}x asked, {}x granted", QualityName(quality_),
+                 settings_.msaaSamples, granted);
+  loggedAsked_ = settings_.msaaSamples;
+  loggedGranted_ = granted;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 

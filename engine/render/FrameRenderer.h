@@ -138,6 +138,7 @@ class FrameRenderer {
   GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   GLuint bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0};
   int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = -1;
+  int loggedAsked_ = -1, loggedGranted_ = -1;  // the MSAA counts last logged
 };
 
 }  // namespace rw

@@ -253,7 +253,9 @@ void Door::ApplyEffect(ToyCharacter& player) {
       TraceDoor(doorType, scaleMultiple);
       if (Toy* toy = player.toyModel.Get()) {
         Transform& t = toy->GetTransform();
-        ScaleTo(t, t.LocalScale() * (scaleMultiple + 1.0f), 0.3f);
+        // Added on top rather than tweened to: the toy's own contact punch on the same scale
+        // (a bubble's hop) then leaves the new size in place.
+        ScaleBy(t, t.LocalScale() * scaleMultiple, 0.3f);
       }
       if (scaleMultiple > 0)
         GeneralTip("SIZE UP!!!", 150.0f);

@@ -58,6 +58,28 @@ void EndFields(nlohmann::json& fields) {
   }
 }
 
+// Whether a copy of the template carries a toy model on its root, following a root that is
+// itself a copy of another template.
+bool CarriesToy(const Template& tmpl) {
+  const nlohmann::json* root = &tmpl.root;
+  std::shared_ptr<const Template> held;
+  for (int depth = 0; depth < 16 && root->is_object(); ++depth) {
+    if (auto c = root->find("components"); c != root->end() && c->is_array()) {
+      for (const auto& entry : *c) {
+        auto type = entry.is_object() ? entry.find("type") : entry.end();
+        if (type == entry.end() || !type->is_string()) continue;
+        std::unique_ptr<Component> probe = ComponentRegistry::Create(type->get<std::string>());
+        if (dynamic_cast<Toy*>(probe.get())) return true;
+      }
+    }
+    auto inner = root->find("template");
+    if (inner == root->end() || !inner->is_string()) return false;
+    held = Content::LoadTemplate(inner->get<std::string>(), tmpl.file, "/template");
+    root = &held->root;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LevelController::LevelToy::Reflect(Fields& f) {
@@ -172,6 +194,16 @@ void LevelController::ConnectButtons() {
   connect(screen->nextBtn, &LevelController::NextLevel);
 }
 
+void LevelController::CheckLadder() const {
+  for (size_t i = 0; i < toys.size(); ++i) {
+    const TemplateRef& ref = toys[i].toy;
+    const std::string where = "LevelController/toys/" + std::to_string(i) + "/toy";
+    if (!ref) throw ContentError(SceneLabel(), where, "the rung has no toy template");
+    if (!CarriesToy(*ref.tmpl))
+      throw ContentError(SceneLabel(), where, "\"" + ref.path + "\" carries no Toy component");
+  }
+}
+
 void LevelController::InitGame() {
   ToyCharacter* character = player.Get();
   if (!character)
@@ -181,14 +213,16 @@ void LevelController::InitGame() {
                        "rung " + std::to_string(level) + " is outside the ladder of " +
                            std::to_string(toys.size()) + " toys");
   }
+  // Every rung, not only the first: a later rung without a model would leave the hidden old one
+  // taking every contact, and the run would never end.
+  CheckLadder();
   const LevelToy& rung = toys[static_cast<size_t>(level)];
-  const std::string where = "LevelController/toys/" + std::to_string(level) + "/toy";
-  if (!rung.toy) throw ContentError(SceneLabel(), where, "the rung has no toy template");
   SceneObject* copy = Instantiate(rung.toy, &character->GetTransform(), GetScene());
   Toy* toy = copy->GetComponent<Toy>();
   if (!toy) {
     GetScene().DestroyImmediate(copy);
-    throw ContentError(SceneLabel(), where, "\"" + rung.toy.path + "\" carries no Toy component");
+    throw ContentError(SceneLabel(), "LevelController/toys/" + std::to_string(level) + "/toy",
+                       "\"" + rung.toy.path + "\" carries no Toy component");
   }
   copy->GetTransform().SetLocalPosition(glm::vec3(0.0f));
   copy->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -202,6 +236,13 @@ void LevelController::SetState(const char* s) {
   Trace::Emit("state", {{"state", state}});
 }
 
+bool LevelController::EndRun() {
+  // A run ends once: an evolution finishing in a pond, or water after the tape, changes nothing.
+  if (runEnded) return false;
+  runEnded = true;
+  return true;
+}
+
 void LevelController::StartGame() {
   isInGame = true;
   startGame.Invoke();
@@ -210,6 +251,7 @@ void LevelController::StartGame() {
 }
 
 void LevelController::LevelFailed(std::string reason) {
+  if (!EndRun()) return;
   Analytics::ProgressionEvent(ProgressionStatus::Fail, SceneName());
   isInGame = false;
   gameOver.Invoke();
@@ -222,6 +264,7 @@ void LevelController::LevelFailed(std::string reason) {
 }
 
 void LevelController::LevelVictory() {
+  if (!EndRun()) return;
   Analytics::ProgressionEvent(ProgressionStatus::Complete, SceneName());
   isInGame = false;
   gameOver.Invoke();

@@ -76,6 +76,7 @@ class LevelController : public Component {
   void ReflectMethods(Methods& m) override;
 
   void StartGame();
+  // The run's end, failure or victory, is taken once: after either, both do nothing.
   void LevelFailed(std::string reason);
   void LevelVictory();
   void RestartLevel();
@@ -100,10 +101,15 @@ class LevelController : public Component {
 
  private:
   void InitGame();
+  // Every rung names a template that carries a toy model; ContentError naming the rung if not.
+  void CheckLadder() const;
   void ConnectButtons();
   void SetState(const char* s);
+  // True for the first failure or victory of the level, false for any after it.
+  bool EndRun();
 
   std::string state;
+  bool runEnded = false;
 };
 
 }  // namespace rw::game

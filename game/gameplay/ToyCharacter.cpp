@@ -2,6 +2,8 @@
 #include "game/gameplay/ToyCharacter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
@@ -170,15 +172,21 @@ void ToyCharacter::ReadInput() {
   } else {
     playerInputH = Input::GetAxis("Mouse X");
   }
-  if (Input::PointerPressed()) canMoveH = true;
+  // A press released within the same frame (a tap, a quick click, a slow frame) holds nothing,
+  // so it leaves no steering on.
+  if (Input::PointerPressed() && Input::PointerHeld()) canMoveH = true;
 }
 
 void ToyCharacter::Run(float dt) {
   Transform& t = GetTransform();
   t.Translate(kForward * (moveSpeedF * dt), Space::World);
-  if (!canMoveH) return;
-  // The sideways step is the pointer's movement this frame, not a speed of its own.
-  t.Translate(kRight * (playerInputH * moveSpeedH * dt), Space::World);
+  // The stick, the d-pad and the steering keys steer on their own; the pointer while held.
+  if (!canMoveH && Input::SteerDirection() == 0.0f) return;
+  // "Mouse X" is already a movement over this frame, so the step is taken over the axis's own
+  // reference time rather than this frame's: a drag moves the toy as far at any frame rate.
+  // A paused game does not steer.
+  if (dt > 0.0f)
+    t.Translate(kRight * (playerInputH * moveSpeedH * Input::kAxisFrameTime), Space::World);
   glm::vec3 p = t.Position();
   p.x = std::clamp(p.x, minH, maxH);
   t.SetPosition(p);
@@ -195,9 +203,14 @@ void ToyCharacter::TickSpeedEffect(float dt) {
 }
 
 void ToyCharacter::EnterChangeSpeedEffect(float duration) {
+  // Every change is temporary: a negative duration (authored, or drawn by a random gate) counts
+  // by its length.
+  duration = std::fabs(duration);
   // A new effect never shortens the running one; the elapsed time is wound back instead.
   if (speedEffectDuration < duration) speedEffectDuration = duration;
   speedEffectTimer = std::max(0.0f, speedEffectTimer - duration);
+  // None at all still ends: the next frame's time reaches the shortest duration there is.
+  if (!(speedEffectDuration > 0.0f)) speedEffectDuration = std::numeric_limits<float>::min();
 }
 
 ParticleSystem* ToyCharacter::EvolutionParticle() const {

@@ -50,7 +50,8 @@ class ToyCharacter : public Component {
   void StartGame();
   void GameOver();
   void DisplayPrice();
-  // Begins or extends a temporary speed change that ends by going back to the base speed.
+  // Begins or extends a temporary speed change that ends by going back to the base speed. A
+  // negative duration counts as its length; 0 goes back at the next frame.
   void EnterChangeSpeedEffect(float duration);
   // Swap the model for the rung the level controller has just reached, up or down. A swap
   // already running is cut short and the new one starts over on the current model.

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/RunGame.h"
+#include "tests/e2e/RunGame.h"
 
 namespace rw::test {
 namespace {

@@ -138,6 +138,18 @@ class Fields {
     return *this;
   }
 
+  // After a field is read: an authored value that cannot work (a forward speed of 0, a negative
+  // size) is refused at load, naming its pointer. Only a value present in the JSON is checked.
+  //   f("playerSpeedF", playerSpeedF).Require("playerSpeedF", playerSpeedF > 0, "a speed above 0");
+  Fields& Require(const char* name, bool ok, const std::string& expected) {
+    if (in_ && !ok) {
+      if (auto it = in_->find(name); it != in_->end()) {
+        ctx_->Fail(pointer_ + "/" + name, "expected " + expected + ", got " + it->dump());
+      }
+    }
+    return *this;
+  }
+
   // A key of the JSON object that no field claimed is an error; reserved keys are allowed.
   void CheckUnknown(std::initializer_list<std::string_view> reserved = {}) const;
 

@@ -1,6 +1,7 @@
 // SDL window and GL context creation.
 #include "engine/render/Window.h"
 
+#include <SDL2/SDL_image.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -49,11 +50,20 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), options.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                options.y.value_or(SDL_WINDOWPOS_CENTERED), options.width,
+                                options.height, flags);
   if (!w->window_) {
     error = std::string("window: cannot create window (") + SDL_GetError() + ")";
     return nullptr;
+  }
+  if (!options.iconPath.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+      SDL_SetWindowIcon(w->window_, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      spdlog::warn("window: {}: cannot read the icon ({})", options.iconPath, IMG_GetError());
+    }
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
@@ -169,9 +179,17 @@ void Window::ToggleFullscreen() {
   SetFullscreen(!fullscreen_);
 }
 
+void Window::GetPlacement(int& x, int& y, int& width, int& height) const {
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+}
+
 void Window::HandleEvent(const SDL_Event& event) {
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
   switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (onFocusLost_) onFocusLost_();
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
       if (!minimized_) {

@@ -18,6 +18,7 @@ class DataManager : public Component {
   DataRef<game::PrefabCategory> prefabCategory;
   DataRef<game::GlobalData> globalData;
   DataRef<game::PlayerData> playerData;
+  // The quality levels the settings page applies.
   DataRef<game::QualityData> qualityData;
 
   void Reflect(Fields& f) override;
@@ -31,14 +32,8 @@ class DataManager : public Component {
   static game::PlayerData* PlayerData();
   static game::QualityData* QualityData();
 
-  // Whether the quality level the game starts with was applied in this run (the service lives
-  // as long as the run, across scene loads).
-  bool StartQualityApplied() const { return startQualityApplied_; }
-  void SetStartQualityApplied() { startQualityApplied_ = true; }
-
  private:
   static inline Ref<DataManager> instance;
-  bool startQualityApplied_ = false;
 };
 
 }  // namespace rw::game

@@ -7,6 +7,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/SocialSdk.h"
 #include "game/data/DataManager.h"
+#include "game/ui/UIPause.h"
 
 namespace rw::game {
 
@@ -23,8 +24,10 @@ void OnSdkInitialized() {
     log::error("the social SDK failed to initialise");
 }
 
+// Hidden, the clock and the sounds stop (time scale 0); shown again, they go on, unless a run
+// was paused on the way out: then the pause page waits for the player.
 void OnGameShown(bool isGameShown) {
-  Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+  UIPause::SetHidden(!isGameShown);
 }
 
 QualityData::QualityLevelType EngineLevel() {
@@ -44,17 +47,9 @@ void GameManager::Awake() {
 }
 
 void GameManager::Start() {
-  DataManager& data = DataManager::Instance();
-  QualityData* quality = data.qualityData.Get();
-  if (!quality) return;
-  // The run's first scene starts at the player's choice; later scenes keep whatever level is
-  // current, the automatic step-down included, and hand its profile to their own volume.
-  QualityData::QualityLevelType level = EngineLevel();
-  if (!data.StartQualityApplied()) {
-    if (const game::PlayerData* player = data.playerData.Get()) level = player->qualityLevel;
-    data.SetStartQualityApplied();
-  }
-  quality->SetQualityLevel(level);
+  // The level in force (the player's saved choice, applied at launch, or the game's own) is
+  // applied again now that the scene's camera manager exists, so its volume gets the profile.
+  if (QualityData* quality = DataManager::QualityData()) quality->SetQualityLevel(EngineLevel());
 }
 
 void GameManager::Update() {

@@ -11,8 +11,8 @@ class GameManager : public Component {
   static inline Ref<GameManager> instance;
 
   void Awake() override;
-  // Applies the quality level through QualityData, once every Awake has run, so the scene's
-  // post-processing volume (found through the camera manager) gets the level's profile.
+  // Applies the current quality level through QualityData once every Awake has run, so the
+  // scene's post-processing volume (found through the camera manager) gets the level's profile.
   void Start() override;
   // A level changed outside QualityData (the automatic step-down) is applied through it too, so
   // the volume's profile follows.

@@ -9,6 +9,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/SaveStore.h"
 #include "game/data/DataManager.h"
+#include "game/data/GlobalData.h"
 #include "game/data/QualityData.h"
 #include "game/services/CameraManager.h"
 #include "tests/game/gameplay/GameplayFixture.h"
@@ -63,7 +64,31 @@ TEST_F(DataTest, PlayerRecordSavesLoadsAndResetsUnderItsKey) {
   EXPECT_TRUE(data.enableSound);
   EXPECT_EQ(data.qualityLevel, Level::Medium);
   EXPECT_EQ(SaveStore::GetJson("Other"), nlohmann::json(5));
-  EXPECT_EQ(SaveStore::GetJson("Player Data")->size(), 5u);
+  // The five fields of the record, and what the game keeps beside them.
+  const auto stored = SaveStore::GetJson("Player Data");
+  for (const char* field : {"money", "level", "enableSound", "enableHaptic", "qualityLevel",
+                            "qualityChosen", "lastScene", "version"})
+    EXPECT_TRUE(stored->contains(field)) << field;
+  EXPECT_EQ(stored->size(), 8u);
+}
+
+TEST(GlobalDataValues, AFrameRateOutsideOneToAThousandIsAContentError) {
+  const LoadContext ctx{"data/global.json", nullptr, nullptr};
+  for (int rate : {0, -1, 5000}) {
+    GlobalData data;
+    try {
+      ReadRecord(json{{"targetFrameRate", rate}}, data, "", ctx);
+      ADD_FAILURE() << rate << " accepted";
+    } catch (const ContentError& e) {
+      EXPECT_EQ(e.File(), "data/global.json");
+      EXPECT_EQ(e.Pointer(), "/targetFrameRate");
+      EXPECT_NE(e.Message().find("frames per second from 1 to 1000"), std::string::npos)
+          << e.what();
+    }
+  }
+  GlobalData data;
+  ReadRecord(json{{"targetFrameRate", 30}}, data, "", ctx);
+  EXPECT_EQ(data.targetFrameRate, 30);
 }
 
 TEST_F(DataTest, SetQualityMatchesTheLevelNameExactly) {

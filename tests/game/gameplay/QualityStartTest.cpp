@@ -1,5 +1,5 @@
-// The shipped levels start at the player's quality level, and their post-processing volume
-// carries the profile of whatever level is current.
+// The shipped levels start at the quality level the player saved, and their post-processing
+// volume carries the profile of whatever level is current.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -14,6 +14,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/services/Services.h"
 #include "game/data/DataManager.h"
+#include "game/data/PlayerProgress.h"
 #include "game/services/CameraManager.h"
 
 namespace rw::game {
@@ -21,7 +22,7 @@ namespace {
 
 using Level = QualityData::QualityLevelType;
 
-TEST(QualityStart, EveryLevelStartsAtThePlayersChoiceAndItsVolumeFollowsTheLevel) {
+TEST(QualityStart, EveryLevelStartsAtTheSavedChoiceAndItsVolumeFollowsTheLevel) {
   const std::string content = std::string(RW_SOURCE_DIR) + "/content";
   Content::SetRoots({content, std::string(RW_BINARY_DIR) + "/content"});
   // The levels' analytics and saves go to a folder of this test's own.
@@ -42,12 +43,16 @@ TEST(QualityStart, EveryLevelStartsAtThePlayersChoiceAndItsVolumeFollowsTheLevel
     Scene scene;
     EngineLoop loop(scene);
     rw::SetQualityLevel(rw::QualityLevel::Medium);
-    PlayerData* player = DataManager::PlayerData();
+    rw::ResetQualityChoice();
     QualityData* quality = DataManager::QualityData();
-    ASSERT_NE(player, nullptr);
     ASSERT_NE(quality, nullptr);
     ASSERT_EQ(quality->qualityInfos.size(), 4u);
-    player->qualityLevel = Level::High;
+    // The player chose High on the settings page of an earlier launch: this launch reads it
+    // back before the first scene exists.
+    PlayerProgress::SetQuality(Level::High);
+    rw::ResetQualityChoice();
+    rw::SetQualityLevel(rw::QualityLevel::Medium);
+    PlayerProgress::Launch(false);
     scene.Clear();
 
     loop.LoadInitialScene(file, SceneManager::Get().IndexOf(file));
@@ -61,12 +66,14 @@ TEST(QualityStart, EveryLevelStartsAtThePlayersChoiceAndItsVolumeFollowsTheLevel
     EXPECT_TRUE(volume->Profile()->bloom && volume->Profile()->vignette);
     EXPECT_TRUE(PostProcessVolume::Blended().Active()) << "the volume is live in the scene";
 
-    // A step down made outside QualityData (the automatic choice) reaches the volume too.
+    // A level changed outside QualityData (as automatic quality does for a player who has not
+    // chosen) reaches the volume too.
     rw::SetQualityLevel(rw::QualityLevel::Low);
     loop.RunFrame(1.0 / 60.0);
     EXPECT_EQ(quality->QualityLevel(), Level::Low);
     EXPECT_EQ(volume->Profile(), quality->qualityInfos[0].profile);
-    player->qualityLevel = Level::Medium;
+    PlayerProgress::ResetProgress();
+    rw::ResetQualityChoice();
   }
   Services::Shutdown();
   std::filesystem::remove_all(dir);

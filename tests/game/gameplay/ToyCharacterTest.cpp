@@ -9,7 +9,9 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/SaveStore.h"
+#include "engine/ui/Slider.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/LevelProgress.h"
 #include "game/gameplay/ToyCharacter.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
@@ -80,6 +82,26 @@ TEST_F(ToyCharacterTest, StandingStillUntilTheRunStartsAndForwardAtTheSpeedAfter
   character->GameOver();
   Run(1);
   EXPECT_NEAR(character->GetTransform().Position().z, 9.0f, 1e-3f);
+}
+
+TEST_F(ToyCharacterTest, TheProgressBarFollowsTheToyFromItsStartToTheTape) {
+  character->GetTransform().SetPosition({0, 0, 10});
+  SceneObject* tape = scene.CreateObject("Finish");
+  tape->SetTag("Tape");
+  tape->AddComponent<BoxCollider>()->isTrigger = true;
+  tape->GetTransform().SetPosition({0, 0, 28});
+  Slider* bar = scene.CreateObject("Bar")->AddComponent<Slider>();
+  bar->value = 0.7f;  // whatever the screen was left showing
+  LevelProgress* progress = scene.CreateObject("Progress")->AddComponent<LevelProgress>();
+  progress->bar.Reset(bar);  // player and tape are found
+  character->SetInfo(nullptr, 9, 25);
+  Run(0.5);
+  EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
+  character->StartGame();
+  Run(1);  // 9 of the 18 units
+  EXPECT_NEAR(bar->Value(), 0.5f, 0.01f);
+  Run(2);  // past the tape, which this test does not stop at
+  EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
 }
 
 TEST_F(ToyCharacterTest, PriceLabelShowsTheValueOnTheModelsPlate) {

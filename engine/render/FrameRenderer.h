@@ -183,18 +183,21 @@ class FrameRenderer {
   std::vector<DynVertex> dynSorted_;
   std::vector<DynCommand> dynRuns_;
   std::vector<glm::vec3> lineScratch_;
+  std::vector<int> outlineOrder_;  // outline draw indices, grouped by hull mesh
+  std::vector<Instance> outlineInstances_;
   glm::mat4 lightViewProj_{1.0f};
   bool shadowMapActive_ = false;
 
   // GL objects.
   uint32_t generation_ = 0;
-  GLuint instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, emptyVao_ = 0;
+  GLuint instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, emptyVao_ = 0, outlineVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   GLuint bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0};
   int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = -1;
+  int loggedAsked_ = -1, loggedGranted_ = -1;  // the MSAA counts last logged
 };
 
 }  // namespace rw

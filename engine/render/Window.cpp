@@ -83,8 +83,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  spdlog::debug("window: GL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::string counts;
+  for (int c : SupportedSampleCounts()) counts += (counts.empty() ? "" : ", ") + std::to_string(c);
+  spdlog::debug("window: GL {} on {}; MSAA sample counts: {}",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                counts.empty() ? "none" : counts);
   return w;
 }
 
@@ -219,6 +223,43 @@ void Window::Present() {
     }
   }
   lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+const std::vector<int>& SupportedSampleCounts() {
+  static std::vector<int> counts;
+  static uint32_t probed = 0;
+  static bool any = false;
+  if (any && probed == GLContext::Generation()) return counts;
+  counts.clear();
+  if (!GLContext::Current()) return counts;
+  any = true;
+  probed = GLContext::Generation();
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  GLuint probe = 0;
+  glGenRenderbuffers(1, &probe);
+  glBindRenderbuffer(GL_RENDERBUFFER, probe);
+  for (int asked = 2; asked <= most; ++asked) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, 4, 4);
+    GLint granted = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+    if (glGetError() == GL_NO_ERROR && granted > 1 &&
+        std::find(counts.begin(), counts.end(), granted) == counts.end())
+      counts.push_back(granted);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glDeleteRenderbuffers(1, &probe);
+  std::sort(counts.begin(), counts.end());
+  return counts;
+}
+
+int SampleCountFor(int requested) {
+  int best = 0;
+  for (int c : SupportedSampleCounts())
+    if (c <= requested) best = c;
+  return best;
 }
 
 }  // namespace rw

@@ -102,6 +102,13 @@ class Window {
   static inline std::vector<Window*> open_;
 };
 
+// The MSAA sample counts the current context's driver really grants a colour target,
+// ascending, probed once per context: drivers round a request up to a count they have (a
+// software rasteriser may have only 4), so asking for 2 can cost what 4 costs.
+const std::vector<int>& SupportedSampleCounts();
+// The largest supported count not above requested; 0 (no MSAA) when there is none.
+int SampleCountFor(int requested);
+
 // Fits a picture of the given aspect inside a width x height area, centred.
 ViewportRect Letterbox(int width, int height, float aspect);
 

@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
+#include "engine/render/RenderSystem.h"
 #include "engine/services/SocialSdk.h"
 #include "game/data/DataManager.h"
 #include "game/ui/UIPause.h"
@@ -29,6 +30,10 @@ void OnGameShown(bool isGameShown) {
   UIPause::SetHidden(!isGameShown);
 }
 
+QualityData::QualityLevelType EngineLevel() {
+  return static_cast<QualityData::QualityLevelType>(rw::GetQualityLevel());
+}
+
 }  // namespace
 
 void GameManager::Awake() {
@@ -39,6 +44,17 @@ void GameManager::Awake() {
     SocialSdk::Init(OnSdkInitialized, OnGameShown);
   if (GlobalData* global = DataManager::GlobalData())
     Time::SetTargetFrameRate(global->targetFrameRate);
+}
+
+void GameManager::Start() {
+  // The level in force (the player's saved choice, applied at launch, or the game's own) is
+  // applied again now that the scene's camera manager exists, so its volume gets the profile.
+  if (QualityData* quality = DataManager::QualityData()) quality->SetQualityLevel(EngineLevel());
+}
+
+void GameManager::Update() {
+  QualityData* quality = DataManager::QualityData();
+  if (quality && quality->QualityLevel() != EngineLevel()) quality->SetQualityLevel(EngineLevel());
 }
 
 }  // namespace rw::game

@@ -157,6 +157,7 @@ def build(plan, base):
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
     objs = with_coins(plan, with_progress(with_feedback(objs)))
+    objs = post_volume(blob_shadow(objs))
     return {"name": plan["name"], "objects": with_victory_staging(plan, objs)}
 
 
@@ -170,6 +171,30 @@ def gate_pop():
          "shape": "Sphere", "shapeRadius": 0.9, "gravityModifier": 0.8, "simulationSpace": "World",
          "colorOverLifetime": [{"time": 0, "color": "#FF7EB9"}, {"time": 0.5, "color": "#B98BFF"},
                                {"time": 1, "color": "#B98BFF00"}]}]}
+
+
+def post_volume(objs):
+    """The post-processing volume, handed to the quality setting through the camera manager:
+    each quality level gives it that level's profile when it is applied."""
+    objs = [o for o in objs if o["name"] != "Post Processing"]
+    for o in objs:
+        for c in o.get("components", []):
+            if c["type"] == "CameraManager":
+                c["postProcessVolume"] = {"ref": "Post Processing"}
+    volume = {"name": "Post Processing", "components": [
+        {"type": "PostProcessVolume", "profile": "data/post/Medium.json", "weight": 1}]}
+    at = next(i for i, o in enumerate(objs) if o["name"] == "Sun") + 1
+    return objs[:at] + [volume] + objs[at:]
+
+
+def blob_shadow(objs):
+    """The toy's blob shadow (Low quality draws no shadow map): on the player, so one disc lies
+    under whichever toy it carries."""
+    for o in objs:
+        if o["name"] == "Player":
+            o["components"] = [c for c in o["components"] if c["type"] != "BlobShadow"]
+            o["components"].append({"type": "BlobShadow"})
+    return objs
 
 
 def with_feedback(objs):

@@ -335,8 +335,8 @@ void ValueIO<ParticleBurst>::Read(const json& j, ParticleBurst& v, const std::st
   }
 }
 
-// The checker loads every material file, also the ones no field names yet: those in
-// materials/ and those elsewhere that say "type": "Material".
+// The checker loads every material and post-processing profile file, also the ones no field
+// names yet: those in materials/ and those elsewhere that say their "type".
 [[maybe_unused]] static const bool rw_materials_checked = [] {
   auto check = [](const std::string& file, Faults& faults) {
     try {
@@ -347,6 +347,13 @@ void ValueIO<ParticleBurst>::Read(const json& j, ParticleBurst& v, const std::st
   };
   RegisterContentKind("materials/", check);
   DataTypes::Add("Material", check);
+  DataTypes::Add("PostProfile", [](const std::string& file, Faults& faults) {
+    try {
+      LoadPostProfile(file, "", "");
+    } catch (const ContentError& e) {
+      faults.Add(e);
+    }
+  });
   return true;
 }();
 

@@ -70,9 +70,8 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius, glm::vec3&
 
 // Half the side of the shadowed box around the camera's focus.
 constexpr float kShadowRadius = 18.0f;
-// The most a coarser mesh may stray from the finest, in pixels of the picture and in texels of
-// the shadow map.
-constexpr float kLodPixels = 0.75f;
+// The most a coarser mesh may stray from the finest in texels of the shadow map (the picture's
+// limit is FrameRenderer::kLodPixels).
 constexpr float kLodTexels = 1.0f;
 
 // How far apart the shadow filter's outermost taps are, in texels: a coarser caster whose
@@ -407,7 +406,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
       // where it is close.
       const float nearest = std::max(depth - radius, q.camera.nearClip);
       viewMesh_[i] =
-          lodable ? d.mesh->ForError(scale, kLodPixels * nearest / pixelsAtUnitDepth) : d.mesh;
+          lodable ? d.mesh->ForError(scale, lodPixels_ * nearest / pixelsAtUnitDepth) : d.mesh;
     }
     if (MaterialOf(d).Transparent()) {
       if (seen) transparent_.push_back({depth, true, int(i), radius, BoundsRect(q.camera, d)});
@@ -415,7 +414,8 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     }
     if (seen) opaqueOrder_.push_back(int(i));
     if (shadowMap && d.castShadows && light.Touches(centre, radius)) {
-      shadowMesh_[i] = lodable ? d.mesh->ForError(scale, shadowError) : d.mesh;
+      shadowMesh_[i] =
+          lodable ? d.mesh->ForError(scale, lodPixels_ > 0.0f ? shadowError : 0.0f) : d.mesh;
       shadowOrder_.push_back(int(i));
     }
   }
@@ -1036,8 +1036,9 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
       !(skipped_ & RenderPass::kShadows))
     ShadowPass(q);
 
-  const bool offscreen = (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
-                         (settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing));
+  const bool offscreen =
+      (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
+      (settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing));
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

@@ -57,6 +57,11 @@ class FrameRenderer {
   // Reads back the pixels of rect from the default framebuffer, top row first.
   bool ReadPixels(const ViewportRect& rect, Image& out) const;
 
+  // The most a coarser version of a shape may stray from the finest, in pixels: below one the
+  // swap cannot be seen. 0 draws every shape at its finest (benchmarks compare the two).
+  static constexpr float kLodPixels = 0.75f;
+  void SetLodPixels(float pixels) { lodPixels_ = pixels; }
+
   // Leaves the given RenderPass bits out of every frame until cleared (benchmarks price the
   // passes this way); the quality level is untouched.
   void SetSkippedPasses(unsigned passes) { skipped_ = passes; }
@@ -152,6 +157,7 @@ class FrameRenderer {
   QualitySettings settings_;
   FrameStats stats_;
   unsigned skipped_ = 0, ran_ = 0;
+  float lodPixels_ = kLodPixels;
   Batch2D batch_;
 
   Shader meshShader_, depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_,

@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "engine/core/Log.h"
+#include "engine/services/Storage.h"
 
 namespace rw {
 namespace {
@@ -173,6 +174,7 @@ bool WriteFile() {
     return false;
   }
   SyncDirectory(file.parent_path());
+  storage::Persist();
   return true;
 }
 

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/LoopDriver.h"
 #include "engine/app/EngineLoop.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/RunHooks.h"
@@ -103,6 +104,167 @@ std::string UntilEvent(const std::string& until) {
   return until;
 }
 
+// Everything a run holds between frames. It lives on the heap: in the browser the frame loop
+// outlives the call that set it up.
+struct Session {
+  explicit Session(const Options& options) : o(options), loop(scene) {}
+
+  const Options o;
+  InputScript script;
+  Scene scene;
+  EngineLoop loop;
+  RenderSystem* render = nullptr;
+  bool windowed = false;
+  bool stop = false;
+  bool screenshotDone = true;
+  bool requested = false;
+  int untilListener = 0;
+  long long frames = 0;
+  long long cap = 0;
+  bool runUntilScreenshot = false;
+  uint64_t last = 0;
+
+  void Start();
+  bool Frame();
+  void End();
+};
+
+void Session::Start() {
+  if (!o.input.empty()) script = InputScript::Load(o.input);
+
+  auto& sm = SceneManager::Get();
+  if (Content::Exists("build.json")) sm.LoadBuildList();
+  const StartScene start = ResolveStartScene(o.scene);
+  if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
+
+  if (!o.simulateDevice.empty() && !game::UISafeArea::SetSimulatedDevice(o.simulateDevice)) {
+    throw std::runtime_error("--simulate-device " + o.simulateDevice +
+                             ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
+  }
+  AudioDevice::SetMuted(o.mute);
+
+  render = loop.FindSystem<RenderSystem>();
+  windowed = !o.headless;
+  if (render && windowed) {
+    SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads steer and press
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    wo.fullscreen = o.fullscreen;
+    // A simulated device shows its own shape, letterboxed in the window.
+    if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
+    std::string error;
+    if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
+    render->SetPresent(true);
+    render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+    WindowOpened(*render->GetWindow());
+    Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
+  } else if (render && !o.screenshot.empty()) {
+    std::string error;
+    if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
+    render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
+  }
+  screenshotDone = o.screenshot.empty();
+  if (render && !o.screenshot.empty()) {
+    render->onScreenshot = [this](bool ok, const std::string& what) {
+      screenshotDone = true;
+      if (!ok) log::error("screenshot failed: {}", what);
+    };
+  }
+
+  const std::string untilEvent = UntilEvent(o.until);
+  if (!untilEvent.empty()) {
+    untilListener = Trace::AddListener([this, untilEvent](std::string_view ev, const nlohmann::json&) {
+      if (ev == untilEvent || (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed"))) stop = true;
+    });
+  }
+
+  loop.onInput = [this] {
+    // The listener rides on the main camera of whatever scene is loaded.
+    if (Camera* cam = Camera::Main()) AudioSystem::SetListenerTransform(&cam->GetTransform());
+    script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
+      switch (ev.kind) {
+        case ScriptEvent::Kind::Press:
+          if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
+            log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line, ev.name);
+          }
+          break;
+        case ScriptEvent::Kind::AppHide:
+          SocialSdk::NotifyShown(false);
+          break;
+        case ScriptEvent::Kind::AppShow:
+          SocialSdk::NotifyShown(true);
+          break;
+        case ScriptEvent::Kind::PointerDown:
+          Input::FeedPointer(Input::PointerEvent::Down, ev.x, ev.y);
+          break;
+        case ScriptEvent::Kind::PointerMove:
+          Input::FeedPointer(Input::PointerEvent::Move, ev.x, ev.y);
+          break;
+        case ScriptEvent::Kind::PointerUp:
+          Input::FeedPointer(Input::PointerEvent::Up, ev.x, ev.y);
+          break;
+      }
+    });
+  };
+
+  loop.LoadInitialScene(start.path, start.index);
+
+  cap = o.frames;
+  runUntilScreenshot = !o.screenshot.empty() && o.frames < 0 && untilEvent.empty();
+  if (cap < 0) cap = (untilEvent.empty() && !runUntilScreenshot) ? 3600 : 360000;
+}
+
+// One frame of the run; false once it is over.
+bool Session::Frame() {
+  if (!windowed) {
+    if (stop || frames >= cap) return false;
+    // The frame whose game time reaches --at is the one captured.
+    if (!requested && !o.screenshot.empty() && loop.RunTime() + o.dt >= o.at - 1e-9) {
+      if (render) render->RequestScreenshot(o.screenshot);
+      requested = true;
+    }
+    loop.RunFrame(o.dt);
+    ++frames;
+    if (runUntilScreenshot && requested && screenshotDone) return false;
+    return true;
+  }
+  if (stop || (o.frames >= 0 && frames >= o.frames)) return false;
+  if (!PumpWindowEvents(*render)) return false;
+  if (render->GetWindow() && render->GetWindow()->Minimized()) SDL_Delay(50);  // paused: do not spin
+  if (!requested && !o.screenshot.empty() && loop.RunTime() >= o.at) {
+    render->RequestScreenshot(o.screenshot);
+    requested = true;
+  }
+  loop.RunFrame(FrameDelta(last));
+  ++frames;
+  return true;
+}
+
+void Session::End() {
+  if (!windowed && !screenshotDone) throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
+  if (untilListener) Trace::RemoveListener(untilListener);
+  untilListener = 0;
+  nlohmann::json end = {{"frames", frames}};
+  if (RunHooks::endFields) RunHooks::endFields(end);
+  Trace::Emit("end", end);
+}
+
+// Bad content or a bad input script ends the run with one line on stderr and exit code 2.
+template <class F>
+bool Guarded(F&& f, int& exitCode) {
+  try {
+    f();
+    return true;
+  } catch (const ContentError& e) {
+    std::cerr << "rungway: " << e.what() << "\n";
+  } catch (const std::runtime_error& e) {
+    std::cerr << "rungway: " << e.what() << "\n";
+  }
+  exitCode = 2;
+  return false;
+}
+
 }  // namespace
 
 int Run(const Options& o) {
@@ -121,139 +283,25 @@ int Run(const Options& o) {
   // The log lives with the saves, in the user's data folder.
   log::Init((SaveStore::Directory() / "rungway.log").string(), o.verbose);
 
-  int exitCode = 0;
-  long long frames = 0;
-  std::string lastState;
-  try {
-    InputScript script;
-    if (!o.input.empty()) script = InputScript::Load(o.input);
-
-    auto& sm = SceneManager::Get();
-    if (Content::Exists("build.json")) sm.LoadBuildList();
-    const StartScene start = ResolveStartScene(o.scene);
-    if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
-
-    if (!o.simulateDevice.empty() && !game::UISafeArea::SetSimulatedDevice(o.simulateDevice)) {
-      throw std::runtime_error("--simulate-device " + o.simulateDevice +
-                               ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
-    }
-    AudioDevice::SetMuted(o.mute);
-
-    Scene scene;
-    EngineLoop loop(scene);
-    RenderSystem* render = loop.FindSystem<RenderSystem>();
-    const bool windowed = !o.headless;
-    if (render && windowed) {
-      SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads steer and press
-      WindowOptions wo;
-      wo.width = o.width;
-      wo.height = o.height;
-      wo.fullscreen = o.fullscreen;
-      // A simulated device shows its own shape, letterboxed in the window.
-      if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
-      std::string error;
-      if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
-      render->SetPresent(true);
-      render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
-      Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
-    } else if (render && !o.screenshot.empty()) {
-      std::string error;
-      if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
-      render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
-    }
-    bool screenshotDone = o.screenshot.empty();
-    if (render && !o.screenshot.empty()) {
-      render->onScreenshot = [&](bool ok, const std::string& what) {
-        screenshotDone = true;
-        if (!ok) log::error("screenshot failed: {}", what);
-      };
-    }
-
-    bool stop = false;
-    const std::string untilEvent = UntilEvent(o.until);
-    int untilListener = 0;
-    if (!untilEvent.empty()) {
-      untilListener = Trace::AddListener([&](std::string_view ev, const nlohmann::json&) {
-        if (ev == untilEvent || (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed"))) stop = true;
-      });
-    }
-
-    loop.onInput = [&] {
-      // The listener rides on the main camera of whatever scene is loaded.
-      if (Camera* cam = Camera::Main()) AudioSystem::SetListenerTransform(&cam->GetTransform());
-      script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
-        switch (ev.kind) {
-          case ScriptEvent::Kind::Press:
-            if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
-              log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line, ev.name);
-            }
-            break;
-          case ScriptEvent::Kind::AppHide:
-            SocialSdk::NotifyShown(false);
-            break;
-          case ScriptEvent::Kind::AppShow:
-            SocialSdk::NotifyShown(true);
-            break;
-          case ScriptEvent::Kind::PointerDown:
-            Input::FeedPointer(Input::PointerEvent::Down, ev.x, ev.y);
-            break;
-          case ScriptEvent::Kind::PointerMove:
-            Input::FeedPointer(Input::PointerEvent::Move, ev.x, ev.y);
-            break;
-          case ScriptEvent::Kind::PointerUp:
-            Input::FeedPointer(Input::PointerEvent::Up, ev.x, ev.y);
-            break;
-        }
-      });
-    };
-
-    loop.LoadInitialScene(start.path, start.index);
-
-    long long cap = o.frames;
-    const bool runUntilScreenshot = !o.screenshot.empty() && o.frames < 0 && untilEvent.empty();
-    if (cap < 0) cap = (untilEvent.empty() && !runUntilScreenshot) ? 3600 : 360000;
-    if (!windowed) {
-      bool requested = false;
-      while (!stop && frames < cap) {
-        // The frame whose game time reaches --at is the one captured.
-        if (!requested && !o.screenshot.empty() && loop.RunTime() + o.dt >= o.at - 1e-9) {
-          if (render) render->RequestScreenshot(o.screenshot);
-          requested = true;
-        }
-        loop.RunFrame(o.dt);
-        ++frames;
-        if (runUntilScreenshot && requested && screenshotDone) break;
-      }
-      if (!screenshotDone) throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
-    } else {
-      uint64_t last = 0;
-      bool requested = false;
-      while (!stop && (o.frames < 0 || frames < o.frames)) {
-        if (!PumpWindowEvents(*render)) break;
-        if (render->GetWindow() && render->GetWindow()->Minimized()) SDL_Delay(50);  // paused: do not spin
-        if (!requested && !o.screenshot.empty() && loop.RunTime() >= o.at) {
-          render->RequestScreenshot(o.screenshot);
-          requested = true;
-        }
-        loop.RunFrame(FrameDelta(last));
-        ++frames;
-      }
-    }
-    if (untilListener) Trace::RemoveListener(untilListener);
-
-    nlohmann::json end = {{"frames", frames}};
-    if (RunHooks::endFields) RunHooks::endFields(end);
-    Trace::Emit("end", end);
-  } catch (const ContentError& e) {
-    std::cerr << "rungway: " << e.what() << "\n";
-    exitCode = 2;
-  } catch (const std::runtime_error& e) {
-    std::cerr << "rungway: " << e.what() << "\n";
-    exitCode = 2;
-  }
-  Trace::Close();
-  Services::Shutdown();
-  return exitCode;
+  static int exitCode = 0;
+  static std::unique_ptr<Session> session;
+  exitCode = 0;
+  session = std::make_unique<Session>(o);
+  auto finish = [] {
+    // A run stopped by an error has no closing event, as a crash-free exit would.
+    if (exitCode == 0) Guarded([] { session->End(); }, exitCode);
+    session.reset();
+    Trace::Close();
+    Services::Shutdown();
+    return exitCode;
+  };
+  if (!Guarded([] { session->Start(); }, exitCode)) return finish();
+  auto frame = [] {
+    bool more = false;
+    Guarded([&] { more = session->Frame(); }, exitCode);
+    return more && exitCode == 0;
+  };
+  return DriveLoop(frame, finish, o.headless);
 }
 
 }  // namespace rw::app

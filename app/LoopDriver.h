@@ -1,0 +1,25 @@
+// Who turns the frame loop: a plain loop on the desktop, the browser's animation frames on the web.
+#pragma once
+
+#include <functional>
+
+namespace rw {
+class Window;
+}
+
+namespace rw::app {
+
+// Calls frame() until it returns false, then finish() once, and returns finish()'s exit code.
+// In the browser it never returns: the page's animation frames call frame(), and the page hears
+// the exit code through Module.rwFinished. A headless run (fixed step, nothing drawn) does many
+// frames per browser frame. Whatever frame() and finish() refer to must outlive the call.
+int DriveLoop(std::function<bool()> frame, std::function<int()> finish, bool headless);
+
+// Platform set-up once the game window is open: in the browser, the canvas follows the page's
+// layout at a capped pixel ratio, and the game pauses while the tab is hidden.
+void WindowOpened(Window& window);
+
+// True while the platform holds the game paused (the browser tab is hidden).
+bool PlatformPaused();
+
+}  // namespace rw::app

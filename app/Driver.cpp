@@ -115,6 +115,7 @@ struct Session {
   EngineLoop loop;
   RenderSystem* render = nullptr;
   bool windowed = false;
+  bool showHeadless = false;
   bool stop = false;
   bool screenshotDone = true;
   bool requested = false;
@@ -125,7 +126,7 @@ struct Session {
   uint64_t last = 0;
 
   void Start();
-  bool Frame();
+  bool Frame(bool draw);
   void End();
 };
 
@@ -145,7 +146,9 @@ void Session::Start() {
 
   render = loop.FindSystem<RenderSystem>();
   windowed = !o.headless;
-  if (render && windowed) {
+  // A headless run in the browser is shown on the page's canvas now and then (see Frame).
+  showHeadless = !windowed && ShowsHeadlessRuns() && o.screenshot.empty();
+  if (render && (windowed || showHeadless)) {
     SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);  // pads steer and press
     WindowOptions wo;
     wo.width = o.width;
@@ -155,7 +158,8 @@ void Session::Start() {
     if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
     std::string error;
     if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
-    render->SetPresent(true);
+    render->SetPresent(windowed);
+    render->SetDrawOnlyCaptured(showHeadless);
     render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
     WindowOpened(*render->GetWindow());
     Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
@@ -215,10 +219,15 @@ void Session::Start() {
   if (cap < 0) cap = (untilEvent.empty() && !runUntilScreenshot) ? 3600 : 360000;
 }
 
-// One frame of the run; false once it is over.
-bool Session::Frame() {
+// One frame of the run; false once it is over. `draw` matters only to a shown headless run.
+bool Session::Frame(bool draw) {
   if (!windowed) {
     if (stop || frames >= cap) return false;
+    if (showHeadless && render) {
+      // Only the shown frames are drawn; pointer and window events do not steer a scripted run.
+      render->SetPresent(draw);
+      SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    }
     // The frame whose game time reaches --at is the one captured.
     if (!requested && !o.screenshot.empty() && loop.RunTime() + o.dt >= o.at - 1e-9) {
       if (render) render->RequestScreenshot(o.screenshot);
@@ -296,9 +305,9 @@ int Run(const Options& o) {
     return exitCode;
   };
   if (!Guarded([] { session->Start(); }, exitCode)) return finish();
-  auto frame = [] {
+  auto frame = [](bool draw) {
     bool more = false;
-    Guarded([&] { more = session->Frame(); }, exitCode);
+    Guarded([&] { more = session->Frame(draw); }, exitCode);
     return more && exitCode == 0;
   };
   return DriveLoop(frame, finish, o.headless);

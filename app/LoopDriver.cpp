@@ -3,10 +3,14 @@
 
 namespace rw::app {
 
-int DriveLoop(std::function<bool()> frame, std::function<int()> finish, bool) {
-  while (frame()) {
+int DriveLoop(std::function<bool(bool draw)> frame, std::function<int()> finish, bool) {
+  while (frame(true)) {
   }
   return finish();
+}
+
+bool ShowsHeadlessRuns() {
+  return false;
 }
 
 void WindowOpened(Window&) {}

@@ -9,11 +9,16 @@ class Window;
 
 namespace rw::app {
 
-// Calls frame() until it returns false, then finish() once, and returns finish()'s exit code.
-// In the browser it never returns: the page's animation frames call frame(), and the page hears
-// the exit code through Module.rwFinished. A headless run (fixed step, nothing drawn) does many
-// frames per browser frame. Whatever frame() and finish() refer to must outlive the call.
-int DriveLoop(std::function<bool()> frame, std::function<int()> finish, bool headless);
+// Calls frame(draw) until it returns false, then finish() once, and returns finish()'s exit
+// code. In the browser it never returns: the page's animation frames call frame(), and the page
+// hears the exit code through Module.rwFinished. A headless run (fixed step) does many frames per
+// browser frame there, and `draw` marks the few that are shown. Whatever frame() and finish()
+// refer to must outlive the call.
+int DriveLoop(std::function<bool(bool draw)> frame, std::function<int()> finish, bool headless);
+
+// True where a headless run still shows its frames now and then (the browser: the page has a
+// canvas anyway, and a scripted level is worth watching).
+bool ShowsHeadlessRuns();
 
 // Platform set-up once the game window is open: in the browser, the canvas follows the page's
 // layout at a capped pixel ratio, and the game pauses while the tab is hidden.

@@ -15,10 +15,11 @@ namespace rw::app {
 namespace {
 
 struct LoopState {
-  std::function<bool()> frame;
+  std::function<bool(bool)> frame;
   std::function<int()> finish;
   bool headless = false;
   bool done = false;
+  double lastShown = -1e9;
 };
 
 LoopState* gLoop = nullptr;  // lives as long as the page: the browser calls back into it
@@ -26,8 +27,10 @@ Window* gWindow = nullptr;
 bool gHidden = false;
 
 // A headless run does as many fixed steps as fit in this much of each browser frame, so the page
-// stays responsive while a level plays out as fast as the machine allows.
+// stays responsive while a level plays out as fast as the machine allows; once a second
+// one of the steps is drawn, so the page shows where the run is.
 constexpr double kHeadlessSliceMs = 25.0;
+constexpr double kHeadlessShowEveryMs = 1000.0;
 // Phones report pixel ratios of 3 and more; past 2 the extra pixels cost more than they show.
 constexpr double kMaxPixelRatio = 2.0;
 // The tallest drawing buffer: the interface's reference height.
@@ -38,9 +41,19 @@ void Tick(void*) {
   if (s.done) return;
   const double start = emscripten_get_now();
   bool more = true;
-  do {
-    more = s.frame();
-  } while (more && s.headless && emscripten_get_now() - start < kHeadlessSliceMs);
+  if (!s.headless) {
+    more = s.frame(true);
+  } else {
+    do {
+      const double now = emscripten_get_now();
+      const bool show = now - s.lastShown >= kHeadlessShowEveryMs;
+      more = s.frame(show);
+      if (show) {
+        s.lastShown = now;
+        break;
+      }
+    } while (more && emscripten_get_now() - start < kHeadlessSliceMs);
+  }
   if (more) return;
   s.done = true;
   emscripten_cancel_main_loop();
@@ -88,7 +101,7 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 
 }  // namespace
 
-int DriveLoop(std::function<bool()> frame, std::function<int()> finish, bool headless) {
+int DriveLoop(std::function<bool(bool)> frame, std::function<int()> finish, bool headless) {
   gLoop = new LoopState{std::move(frame), std::move(finish), headless, false};
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   // Never returns: the call unwinds the stack and the browser calls Tick once per frame.
@@ -100,6 +113,10 @@ void WindowOpened(Window& window) {
   gWindow = &window;
   emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
   FitCanvas();
+}
+
+bool ShowsHeadlessRuns() {
+  return true;
 }
 
 bool PlatformPaused() {

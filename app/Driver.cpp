@@ -7,23 +7,26 @@
 #include <cctype>
 #include <filesystem>
 #include <iostream>
+#include <memory>
+#include <vector>
 
 #include "app/LoopDriver.h"
 #include "engine/app/EngineLoop.h"
 #include "engine/app/InputScript.h"
 #include "engine/app/RunHooks.h"
-#include "engine/content/Content.h"
-#include "engine/content/SceneManager.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioSystem.h"
-#include "engine/render/Camera.h"
+#include "engine/content/Content.h"
+#include "engine/content/SceneLoader.h"
+#include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
-#include "engine/input/Input.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Window.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
+#include "engine/input/Input.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Window.h"
 #include "engine/services/SaveStore.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
@@ -33,7 +36,8 @@ namespace rw::app {
 namespace {
 
 bool IsNumber(const std::string& s) {
-  return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
+  return !s.empty() &&
+         std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isdigit(c); });
 }
 
 struct StartScene {
@@ -46,9 +50,12 @@ StartScene ResolveStartScene(const std::string& arg) {
   auto& sm = SceneManager::Get();
   if (arg.empty()) return {};
   if (IsNumber(arg)) {
-    const int i = std::stoi(arg);
-    if (i >= sm.SceneCount()) throw std::runtime_error("--scene " + arg + ": the build has " + std::to_string(sm.SceneCount()) + " scenes");
-    return {"", i};
+    // Digits only, so any value too long for an int is beyond the build as well.
+    const bool inBuild = arg.size() < 10 && std::stoi(arg) < sm.SceneCount();
+    if (!inBuild)
+      throw std::runtime_error("--scene " + arg + ": the build has " +
+                               std::to_string(sm.SceneCount()) + " scenes");
+    return {"", std::stoi(arg)};
   }
   if (int i = sm.IndexOf(arg); i >= 0) return {"", i};
   std::error_code ec;
@@ -57,7 +64,8 @@ StartScene ResolveStartScene(const std::string& arg) {
     for (const auto& root : Content::Roots()) {
       const auto canonRoot = std::filesystem::weakly_canonical(root, ec);
       auto rel = file.lexically_relative(canonRoot);
-      if (!rel.empty() && *rel.begin() != "..") return {rel.generic_string(), sm.IndexOf(rel.generic_string())};
+      if (!rel.empty() && *rel.begin() != "..")
+        return {rel.generic_string(), sm.IndexOf(rel.generic_string())};
     }
     // A fixture outside the content folder: its own folder becomes a content root too.
     Content::AddRoot(file.parent_path());
@@ -70,7 +78,9 @@ StartScene ResolveStartScene(const std::string& arg) {
 // Real time between frames in the windowed driver, capped so a stall does not jump the game.
 double FrameDelta(uint64_t& last) {
   const uint64_t now = SDL_GetPerformanceCounter();
-  double dt = last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency()) : 1.0 / 60;
+  double dt =
+      last ? static_cast<double>(now - last) / static_cast<double>(SDL_GetPerformanceFrequency())
+           : 1.0 / 60;
   last = now;
   return std::clamp(dt, 0.0, 0.1);
 }
@@ -104,20 +114,69 @@ std::string UntilEvent(const std::string& until) {
   return until;
 }
 
+// The same file, however it is spelled; false when either does not exist.
+bool SameFile(const std::string& a, const std::string& b) {
+  std::error_code ec;
+  return std::filesystem::equivalent(a, b, ec);
+}
+
+// --trace replaces its file: it must not name the input script or anything in the content.
+void CheckTracePath(const Options& o, const std::vector<std::filesystem::path>& contentRoots) {
+  if (o.trace.empty() || o.trace == "-") return;
+  if (!o.input.empty() && SameFile(o.trace, o.input)) {
+    throw std::runtime_error("--trace " + o.trace +
+                             ": that is the input script (--input); the trace would overwrite it");
+  }
+  std::error_code ec;
+  const auto target = std::filesystem::weakly_canonical(std::filesystem::absolute(o.trace, ec), ec);
+  for (const auto& root : contentRoots) {
+    const auto canonRoot =
+        std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+    const auto rel = target.lexically_relative(canonRoot);
+    if (!rel.empty() && *rel.begin() != "..") {
+      throw std::runtime_error("--trace " + o.trace + ": inside the content folder " +
+                               root.string() + "; write the trace elsewhere");
+    }
+  }
+}
+
+// A picture that cannot be written is found out before the run, not after it.
+void CheckScreenshotPath(const std::string& path) {
+  std::error_code ec;
+  const auto parent = std::filesystem::absolute(path, ec).parent_path();
+  if (!std::filesystem::is_directory(parent, ec)) {
+    throw std::runtime_error("--screenshot " + path + ": the folder " + parent.string() +
+                             " does not exist");
+  }
+  if (std::filesystem::is_directory(path, ec))
+    throw std::runtime_error("--screenshot " + path + ": is a folder");
+}
+
+// Every scene of the build and the input settings are read before the first frame, so a fault
+// in a later level stops the game at launch instead of when the player reaches it.
+void CheckContent() {
+  if (Content::Exists("input.json"))
+    Input::LoadSettings(*Content::LoadJson("input.json"), "input.json");
+  for (const auto& path : SceneManager::Get().BuildList()) CheckSceneFile(path);
+}
+
 // Everything a run holds between frames. It lives on the heap: in the browser the frame loop
 // outlives the call that set it up.
 struct Session {
-  explicit Session(const Options& options) : o(options), loop(scene) {}
+  Session(const Options& options, std::vector<std::filesystem::path> roots)
+      : o(options), contentRoots(std::move(roots)) {}
 
   const Options o;
+  const std::vector<std::filesystem::path> contentRoots;
   InputScript script;
   Scene scene;
-  EngineLoop loop;
+  std::unique_ptr<EngineLoop> loop;
   RenderSystem* render = nullptr;
   bool windowed = false;
   bool showHeadless = false;
   bool stop = false;
   bool screenshotDone = true;
+  std::string screenshotError;
   bool requested = false;
   int untilListener = 0;
   long long frames = 0;
@@ -127,7 +186,7 @@ struct Session {
 
   void Start();
   bool Frame(bool draw);
-  void End();
+  void End(int& exitCode);
 };
 
 void Session::Start() {
@@ -136,7 +195,8 @@ void Session::Start() {
   auto& sm = SceneManager::Get();
   if (Content::Exists("build.json")) sm.LoadBuildList();
   const StartScene start = ResolveStartScene(o.scene);
-  if (start.path.empty() && sm.SceneCount() == 0) throw std::runtime_error("no scenes: content/build.json lists none");
+  if (start.path.empty() && sm.SceneCount() == 0)
+    throw std::runtime_error("no scenes: content/build.json lists none");
 
   if (!o.simulateDevice.empty() && !game::UISafeArea::SetSimulatedDevice(o.simulateDevice)) {
     throw std::runtime_error("--simulate-device " + o.simulateDevice +
@@ -144,7 +204,15 @@ void Session::Start() {
   }
   AudioDevice::SetMuted(o.mute);
 
-  render = loop.FindSystem<RenderSystem>();
+  loop = std::make_unique<EngineLoop>(scene);
+  // With the systems up (layer names, input settings) every scene of the build is checked.
+  CheckContent();
+  CheckTracePath(o, contentRoots);
+  if (!o.screenshot.empty()) CheckScreenshotPath(o.screenshot);
+  // Only now, with the options and the content checked, may the trace replace its file.
+  if (!Trace::Open(o.trace))
+    throw std::runtime_error("--trace " + o.trace + ": cannot write the file");
+  render = loop->FindSystem<RenderSystem>();
   windowed = !o.headless;
   // A headless run in the browser is shown on the page's canvas now and then (see Frame).
   showHeadless = !windowed && ShowsHeadlessRuns() && o.screenshot.empty();
@@ -155,43 +223,60 @@ void Session::Start() {
     wo.height = o.height;
     wo.fullscreen = o.fullscreen;
     // A simulated device shows its own shape, letterboxed in the window.
-    if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0) wo.aspect = aspect;
+    if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0)
+      wo.aspect = aspect;
     std::string error;
-    if (!render->OpenWindow(wo, error)) throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
+    if (!render->OpenWindow(wo, error))
+      throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
     render->SetPresent(windowed);
     render->SetDrawOnlyCaptured(showHeadless);
-    render->GetWindow()->SetMinimizeCallback([](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+    render->GetWindow()->SetMinimizeCallback(
+        [](bool minimized) { SocialSdk::NotifyShown(!minimized); });
     WindowOpened(*render->GetWindow());
     Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
   } else if (render && !o.screenshot.empty()) {
     std::string error;
-    if (!render->OpenHeadless(o.width, o.height, error)) throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
+    if (!render->OpenHeadless(o.width, o.height, error))
+      throw std::runtime_error("--screenshot: no offscreen GL context: " + error);
     render->SetDrawOnlyCaptured(true);  // only the captured frame is ever seen
   }
   screenshotDone = o.screenshot.empty();
   if (render && !o.screenshot.empty()) {
     render->onScreenshot = [this](bool ok, const std::string& what) {
       screenshotDone = true;
-      if (!ok) log::error("screenshot failed: {}", what);
+      if (!ok) screenshotError = what;
     };
   }
 
   const std::string untilEvent = UntilEvent(o.until);
   if (!untilEvent.empty()) {
-    untilListener = Trace::AddListener([this, untilEvent](std::string_view ev, const nlohmann::json&) {
-      if (ev == untilEvent || (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed"))) stop = true;
-    });
+    untilListener =
+        Trace::AddListener([this, untilEvent](std::string_view ev, const nlohmann::json&) {
+          if (ev == untilEvent ||
+              (untilEvent == "ended" && (ev == "level_won" || ev == "level_failed")))
+            stop = true;
+        });
   }
 
-  loop.onInput = [this] {
+  loop->onInput = [this] {
     // The listener rides on the main camera of whatever scene is loaded.
     if (Camera* cam = Camera::Main()) AudioSystem::SetListenerTransform(&cam->GetTransform());
-    script.Dispatch(loop.RunTime(), [&](const ScriptEvent& ev) {
+    script.Dispatch(loop->RunTime(), [&](const ScriptEvent& ev) {
       switch (ev.kind) {
         case ScriptEvent::Kind::Press:
+          // A tap at the button's centre: what covers it takes it, as for a player.
           if (!RunHooks::pressButton || !RunHooks::pressButton(ev.name)) {
-            log::warn("{}:{}: no button named \"{}\" on the game screen", o.input, ev.line, ev.name);
+            log::warn(
+                "{}:{}: the tap did not reach the game screen's \"{}\" (no such button, "
+                "or it is hidden or covered)",
+                o.input, ev.line, ev.name);
           }
+          break;
+        case ScriptEvent::Kind::Stick:
+          Input::SetGamepadStick(ev.x);
+          break;
+        case ScriptEvent::Kind::Submit:
+          Input::PressSubmit();
           break;
         case ScriptEvent::Kind::AppHide:
           SocialSdk::NotifyShown(false);
@@ -212,7 +297,7 @@ void Session::Start() {
     });
   };
 
-  loop.LoadInitialScene(start.path, start.index);
+  loop->LoadInitialScene(start.path, start.index);
 
   cap = o.frames;
   runUntilScreenshot = !o.screenshot.empty() && o.frames < 0 && untilEvent.empty();
@@ -229,37 +314,43 @@ bool Session::Frame(bool draw) {
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     // The frame whose game time reaches --at is the one captured.
-    if (!requested && !o.screenshot.empty() && loop.RunTime() + o.dt >= o.at - 1e-9) {
+    if (!requested && !o.screenshot.empty() && loop->RunTime() + o.dt >= o.at - 1e-9) {
       if (render) render->RequestScreenshot(o.screenshot);
       requested = true;
     }
-    loop.RunFrame(o.dt);
+    loop->RunFrame(o.dt);
     ++frames;
-    if (runUntilScreenshot && requested && screenshotDone) return false;
-    return true;
+    return !(runUntilScreenshot && requested && screenshotDone);
   }
   if (stop || (o.frames >= 0 && frames >= o.frames)) return false;
   if (!PumpWindowEvents(*render)) return false;
-  if (render->GetWindow() && render->GetWindow()->Minimized()) SDL_Delay(50);  // paused: do not spin
-  if (!requested && !o.screenshot.empty() && loop.RunTime() >= o.at) {
+  if (render->GetWindow() && render->GetWindow()->Minimized())
+    SDL_Delay(50);  // paused: do not spin
+  if (!requested && !o.screenshot.empty() && loop->RunTime() >= o.at) {
     render->RequestScreenshot(o.screenshot);
     requested = true;
   }
-  loop.RunFrame(FrameDelta(last));
+  loop->RunFrame(FrameDelta(last));
   ++frames;
   return true;
 }
 
-void Session::End() {
-  if (!windowed && !screenshotDone) throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
+void Session::End(int& exitCode) {
+  if (!windowed && !screenshotDone)
+    throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
   if (untilListener) Trace::RemoveListener(untilListener);
   untilListener = 0;
   nlohmann::json end = {{"frames", frames}};
   if (RunHooks::endFields) RunHooks::endFields(end);
   Trace::Emit("end", end);
+  if (!screenshotError.empty()) {
+    std::cerr << "rungway: --screenshot: " << screenshotError << "\n";
+    exitCode = 1;
+  }
 }
 
-// Bad content or a bad input script ends the run with one line on stderr and exit code 2.
+// Bad content or a bad input script ends the run with one line on stderr and exit code 2;
+// anything else is a fault of the game, not of the input: still a message, never an abort.
 template <class F>
 bool Guarded(F&& f, int& exitCode) {
   try {
@@ -267,20 +358,22 @@ bool Guarded(F&& f, int& exitCode) {
     return true;
   } catch (const ContentError& e) {
     std::cerr << "rungway: " << e.what() << "\n";
+    exitCode = 2;
   } catch (const std::runtime_error& e) {
     std::cerr << "rungway: " << e.what() << "\n";
+    exitCode = 2;
+  } catch (const std::exception& e) {
+    std::cerr << "rungway: internal error: " << e.what() << "\n";
+    exitCode = 1;
   }
-  exitCode = 2;
   return false;
 }
 
 }  // namespace
 
 int Run(const Options& o) {
-  if (!Trace::Open(o.trace)) {
-    std::cerr << "rungway: --trace " << o.trace << ": cannot write the file\n";
-    return 2;
-  }
+  // The content folders as configured; a scene file given on its own adds its folder later.
+  const std::vector<std::filesystem::path> contentRoots = Content::Roots();
   if (o.seed) Random::Seed(*o.seed);
   Time::Reset();
 
@@ -288,19 +381,29 @@ int Run(const Options& o) {
   so.contentDirectory = Content::Roots().empty() ? "content" : Content::Roots().front();
   so.saveDirectory = o.saveDir;
   so.language = o.language;
-  Services::Configure(so);
+  std::string saveError;
+  if (!Services::Configure(so, &saveError)) {
+    std::cerr << "rungway: --save-dir " << o.saveDir << ": " << saveError << "\n";
+    return 2;
+  }
   // The log lives with the saves, in the user's data folder.
   log::Init((SaveStore::Directory() / "rungway.log").string(), o.verbose);
 
   static int exitCode = 0;
   static std::unique_ptr<Session> session;
+  static std::string tracePath;
   exitCode = 0;
-  session = std::make_unique<Session>(o);
+  tracePath = o.trace;
+  session = std::make_unique<Session>(o, contentRoots);
   auto finish = [] {
-    // A run stopped by an error has no closing event, as a crash-free exit would.
-    if (exitCode == 0) Guarded([] { session->End(); }, exitCode);
+    // A run stopped by an error has no closing event.
+    if (exitCode == 0) Guarded([] { session->End(exitCode); }, exitCode);
     session.reset();
-    Trace::Close();
+    if (!Trace::Close()) {
+      std::cerr << "rungway: --trace " << tracePath << ": the trace could not be written in full ("
+                << Trace::LastError() << ")\n";
+      if (exitCode == 0) exitCode = 1;
+    }
     Services::Shutdown();
     return exitCode;
   };

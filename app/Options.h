@@ -6,10 +6,15 @@
 
 namespace rw::app {
 
+// An input script is read whole into memory.
+inline constexpr unsigned long long kMaxInputScriptBytes = 16ull << 20;
+// The longest game time an option may name (about eleven days).
+inline constexpr double kMaxRunSeconds = 1e6;
+
 struct Options {
   bool headless = false;
-  std::string content;    // empty: found next to the executable or in the source tree
-  std::string scene;      // build index, scene name, or scene file path
+  std::string content;  // empty: found next to the executable or in the source tree
+  std::string scene;    // build index, scene name, or scene file path
   std::optional<unsigned long long> seed;
   double dt = 1.0 / 60.0;
   long long frames = -1;  // -1: no cap (headless runs default to 3600)

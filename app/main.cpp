@@ -22,9 +22,11 @@ std::filesystem::path ExeDir(const char* argv0) {
 // The authored content folder: the option, next to an installed binary, or the source tree.
 std::filesystem::path FindContent(const rw::app::Options& o, const std::filesystem::path& exeDir) {
   if (!o.content.empty()) return o.content;
-  for (auto p : {exeDir / "../share/rungway/content", exeDir / "content", std::filesystem::path(RW_SOURCE_DIR) / "content"}) {
+  for (auto p : {exeDir / "../share/rungway/content", exeDir / "content",
+                 std::filesystem::path(RW_SOURCE_DIR) / "content"}) {
     std::error_code ec;
-    if (std::filesystem::is_regular_file(p / "build.json", ec)) return std::filesystem::weakly_canonical(p, ec);
+    if (std::filesystem::is_regular_file(p / "build.json", ec))
+      return std::filesystem::weakly_canonical(p, ec);
   }
   return "content";
 }
@@ -41,7 +43,8 @@ int main(int argc, char** argv) {
   const auto exeDir = ExeDir(argv[0]);
   std::vector<std::filesystem::path> roots{FindContent(options, exeDir)};
   // Generated content (synthesised sounds): installed beside the binary, or in the build tree.
-  for (auto p : {exeDir / "../share/rungway/generated", std::filesystem::path(RW_BINARY_DIR) / "content"}) {
+  for (auto p :
+       {exeDir / "../share/rungway/generated", std::filesystem::path(RW_BINARY_DIR) / "content"}) {
     std::error_code ec;
     if (std::filesystem::is_directory(p, ec)) roots.push_back(p);
   }

@@ -41,6 +41,8 @@ function(rw_module name)
 endfunction()
 
 # rw_test(NAME SOURCES... DEPS ...): one GoogleTest binary, its cases registered with ctest.
+# Parameter values stay out of the case names: printed as raw bytes, they made names hundreds of
+# characters long.
 function(rw_test name)
   cmake_parse_arguments(T "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${T_SOURCES})
@@ -51,6 +53,7 @@ function(rw_test name)
     RW_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     RW_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name}
+    NO_PRETTY_VALUES
     WORKING_DIRECTORY ${PROJECT_SOURCE_DIR}
     PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null;RW_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
     DISCOVERY_TIMEOUT 60)
@@ -79,8 +82,9 @@ function(rw_executable name)
 endfunction()
 
 # Adds every direct subfolder of the current folder that has a CMakeLists.txt.
-# RW_ONLY (a list of folders such as "engine/core;tests/core") limits a build to those folders,
-# which keeps one module buildable while another is being edited.
+# RW_ONLY (a list of folders such as "engine/core;tests/engine/core") limits a build to those
+# folders and the folders on the way to them, which keeps one module buildable while another is
+# being edited.
 set(RW_ONLY "" CACHE STRING "Only add these module folders (empty: all)")
 set(RW_SKIP "" CACHE STRING "Leave out these module folders")
 function(rw_add_subdirs)
@@ -88,8 +92,20 @@ function(rw_add_subdirs)
   list(SORT children)
   foreach(child ${children})
     file(RELATIVE_PATH rel ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/${child})
-    if((RW_ONLY AND NOT rel IN_LIST RW_ONLY) OR rel IN_LIST RW_SKIP)
+    if(rel IN_LIST RW_SKIP)
       continue()
+    endif()
+    if(RW_ONLY)
+      set(wanted OFF)
+      foreach(only ${RW_ONLY})
+        string(FIND "${only}/" "${rel}/" at)
+        if(at EQUAL 0)
+          set(wanted ON)
+        endif()
+      endforeach()
+      if(NOT wanted)
+        continue()
+      endif()
     endif()
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child} AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt)
       add_subdirectory(${child})

@@ -30,7 +30,8 @@ EngineLoop::~EngineLoop() {
 
 void EngineLoop::AddSystem(std::unique_ptr<EngineSystem> system, int order) {
   systems_.push_back({order, std::move(system)});
-  std::stable_sort(systems_.begin(), systems_.end(), [](const Slot& a, const Slot& b) { return a.order < b.order; });
+  std::stable_sort(systems_.begin(), systems_.end(),
+                   [](const Slot& a, const Slot& b) { return a.order < b.order; });
 }
 
 void EngineLoop::LoadInitialScene(const std::string& path, int buildIndex) {
@@ -55,9 +56,13 @@ void EngineLoop::RunFrame(double unscaledDelta) {
   runTime_ += unscaledDelta;
   Trace::SetStamp(Time::FrameCount(), runTime_);
 
+  // Components that exist before this frame connect their listeners before its input arrives:
+  // a tap in a freshly loaded level's first frame must reach the level's own listeners.
+  scene_.RunStart();
   if (onInput) onInput();
   for (auto& s : systems_) s.system->Input();
   for (auto& s : systems_) s.system->PhysicsStep(Time::DeltaTime());
+  // Objects the input or the contacts switched on start before their first Update.
   scene_.RunStart();
   scene_.RunUpdate();
   scene_.RunRoutines();

@@ -31,8 +31,10 @@ class EngineLoop {
   // Loads the first scene at once (before frame 1).
   void LoadInitialScene(const std::string& pathOrEmpty, int buildIndex);
 
-  // One frame: input, physics, Start, Update, routines, tweens, LateUpdate, cameras, draw,
-  // then destruction and scene loading.
+  // One display frame, everything included: Start of the components created before it, input,
+  // physics, Start of objects switched on since, Update, routines, tweens, LateUpdate, cameras,
+  // draw, then destruction and scene loading. The windowed, headless and browser drivers call
+  // it once per frame with the real (or fixed) time since the last.
   void RunFrame(double unscaledDelta);
 
   Scene& GetScene() { return scene_; }

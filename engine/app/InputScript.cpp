@@ -2,6 +2,7 @@
 #include "engine/app/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -20,12 +21,23 @@ float Coord(const nlohmann::json& j, const char* key, const std::string& file, i
   if (it == j.end()) Fail(file, line, std::string("missing \"") + key + "\"");
   if (!it->is_number()) Fail(file, line, std::string("\"") + key + "\" must be a number");
   const double v = it->get<double>();
-  if (!(v >= -100000 && v <= 100000)) Fail(file, line, std::string("\"") + key + "\" is out of range");
+  if (!(v >= -100000 && v <= 100000))
+    Fail(file, line, std::string("\"") + key + "\" is out of range");
   return static_cast<float>(v);
 }
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path) {
+  // Read whole: only a regular file of a bounded size (not /dev/zero, not a pipe).
+  std::error_code ec;
+  const auto status = std::filesystem::status(path, ec);
+  if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status)) {
+    throw std::runtime_error(path + ": the input script must be a regular file");
+  }
+  if (std::filesystem::file_size(path, ec) > kMaxBytes && !ec) {
+    throw std::runtime_error(path + ": the input script is larger than " +
+                             std::to_string(kMaxBytes >> 20) + " MB");
+  }
   std::ifstream in(path, std::ios::binary);
   if (!in) throw std::runtime_error(path + ": cannot read the input script");
   std::ostringstream ss;
@@ -42,6 +54,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     ++lineNo;
     const auto first = raw.find_first_not_of(" \t\r");
     if (first == std::string::npos || raw[first] == '#') continue;
+    // The JSON reader would take a NUL byte for the end of the line and ignore the rest.
+    if (raw.find('\0') != std::string::npos) Fail(file, lineNo, "a NUL byte");
     nlohmann::json j;
     try {
       j = nlohmann::json::parse(raw);
@@ -59,13 +73,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     int kinds = 0;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      if (k == "pointer" || k == "press" || k == "app") {
+      if (k == "pointer" || k == "press" || k == "app" || k == "stick" || k == "submit") {
         ++kinds;
       } else if (k != "t" && k != "x" && k != "y") {
         Fail(file, lineNo, "unknown field \"" + k + "\"");
       }
     }
-    if (kinds != 1) Fail(file, lineNo, "expected exactly one of \"pointer\", \"press\" or \"app\"");
+    if (kinds != 1) {
+      Fail(file, lineNo,
+           "expected exactly one of \"pointer\", \"press\", \"stick\", \"submit\" or \"app\"");
+    }
     if (auto p = j.find("pointer"); p != j.end()) {
       const std::string v = p->is_string() ? p->get<std::string>() : "";
       if (v == "down") {
@@ -81,8 +98,18 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         ev.x = Coord(j, "x", file, lineNo);
         ev.y = Coord(j, "y", file, lineNo);
       }
+    } else if (auto st = j.find("stick"); st != j.end()) {
+      // The gamepad's left stick, held where it is put until the next "stick" line.
+      if (!st->is_number() || !(st->get<double>() >= -1 && st->get<double>() <= 1))
+        Fail(file, lineNo, "\"stick\" must be a number from -1 (left) to 1 (right)");
+      ev.kind = ScriptEvent::Kind::Stick;
+      ev.x = st->get<float>();
+    } else if (auto sb = j.find("submit"); sb != j.end()) {
+      if (!sb->is_boolean() || !sb->get<bool>()) Fail(file, lineNo, "\"submit\" must be true");
+      ev.kind = ScriptEvent::Kind::Submit;
     } else if (auto b = j.find("press"); b != j.end()) {
-      if (!b->is_string() || b->get<std::string>().empty()) Fail(file, lineNo, "\"press\" must be a button name");
+      if (!b->is_string() || b->get<std::string>().empty())
+        Fail(file, lineNo, "\"press\" must be a button name");
       ev.kind = ScriptEvent::Kind::Press;
       ev.name = b->get<std::string>();
     } else {

@@ -1,6 +1,7 @@
-// Scripted input for the headless driver: JSON lines of pointer, button and app events.
+// Scripted input for the headless driver: JSON lines of pointer, button, gamepad and app events.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -8,17 +9,20 @@
 namespace rw {
 
 struct ScriptEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow };
+  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow, Stick, Submit };
   double t = 0;
   Kind kind = Kind::PointerMove;
-  float x = 0, y = 0;  // screen pixels of the 1080 x 1920 reference screen
+  float x = 0, y = 0;  // screen pixels of the 1080 x 1920 reference screen; x is the stick's
+                       // position for Stick
   std::string name;    // button name for Press
   int line = 0;
 };
 
 class InputScript {
  public:
-  // Throws std::runtime_error "FILE:LINE: message" for a malformed line.
+  static constexpr std::uintmax_t kMaxBytes = 16u << 20;
+  // Throws std::runtime_error "FILE:LINE: message" for a malformed line, and for a file that is
+  // not a regular file or larger than kMaxBytes.
   static InputScript Load(const std::string& path);
   static InputScript Parse(const std::string& text, const std::string& fileLabel);
 

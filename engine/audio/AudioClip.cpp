@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <system_error>
 
 #include <SDL.h>
@@ -80,6 +81,62 @@ std::filesystem::path AudioClip::Resolve(const std::filesystem::path& path) {
   return {};
 }
 
+std::string AudioClip::CheckWavFile(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return "cannot be read";
+  std::error_code ec;
+  const std::uintmax_t fileSize = std::filesystem::file_size(file, ec);
+  auto u32 = [](const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+  };
+  auto u16 = [](const unsigned char* p) { return unsigned(p[0]) | (unsigned(p[1]) << 8); };
+  unsigned char head[12];
+  if (!in.read(reinterpret_cast<char*>(head), 12) || std::memcmp(head, "RIFF", 4) != 0 ||
+      std::memcmp(head + 8, "WAVE", 4) != 0) {
+    return "not a WAV file (no RIFF/WAVE header)";
+  }
+  bool haveFormat = false;
+  std::uintmax_t offset = 12;
+  for (;;) {
+    unsigned char chunk[8];
+    if (!in.read(reinterpret_cast<char*>(chunk), 8))
+      return haveFormat ? "no \"data\" chunk" : "no \"fmt \" chunk";
+    const std::uint32_t size = u32(chunk + 4);
+    offset += 8;
+    if (std::memcmp(chunk, "fmt ", 4) == 0) {
+      unsigned char fmt[16];
+      if (size < 16 || !in.read(reinterpret_cast<char*>(fmt), 16))
+        return "a \"fmt \" chunk too short";
+      const unsigned tag = u16(fmt), channels = u16(fmt + 2), bits = u16(fmt + 14);
+      const std::uint32_t rate = u32(fmt + 4);
+      if (tag != 1 && tag != 3 && tag != 0xFFFE)
+        return "sample format " + std::to_string(tag) + " (PCM or float only)";
+      if (channels < 1 || int(channels) > kMaxChannels)
+        return std::to_string(channels) + " channels (1 to " + std::to_string(kMaxChannels) + ")";
+      if (rate < 1 || rate > std::uint32_t(kMaxFrequency))
+        return "a rate of " + std::to_string(rate) + " Hz (1 to " + std::to_string(kMaxFrequency) +
+               ")";
+      if (bits != 8 && bits != 16 && bits != 24 && bits != 32)
+        return std::to_string(bits) + " bits a sample";
+      haveFormat = true;
+      in.seekg(std::streamoff(size - 16 + (size & 1)), std::ios::cur);
+    } else if (std::memcmp(chunk, "data", 4) == 0) {
+      if (!haveFormat) return "a \"data\" chunk before the \"fmt \" chunk";
+      if (size > kMaxDataBytes)
+        return std::to_string(size) + " bytes of samples (at most " +
+               std::to_string(kMaxDataBytes) + ")";
+      if (!ec && offset + size > fileSize)
+        return "claims " + std::to_string(size) + " bytes of samples, the file is shorter";
+      return {};
+    } else {
+      in.seekg(std::streamoff(size + (size & 1)), std::ios::cur);
+    }
+    offset += size + (size & 1);
+    if (!ec && offset > fileSize) return "a chunk runs past the end of the file";
+  }
+}
+
 AudioClip::~AudioClip() {
   ReleaseBuffer();
 }
@@ -92,6 +149,9 @@ void AudioClip::LoadAudioData() {
     for (const auto& folder : Folders()) where += " " + folder.string();
     throw AudioError("audio clip " + path_.string() + ": file not found (looked in the current " +
                      "folder" + (where.empty() ? std::string() : " and" + where) + ")");
+  }
+  if (const std::string bad = CheckWavFile(file); !bad.empty()) {
+    throw AudioError("audio clip " + file.string() + ": " + bad);
   }
   SDL_AudioSpec wav{};
   Uint8* buffer = nullptr;

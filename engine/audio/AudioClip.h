@@ -25,6 +25,15 @@ class AudioClip {
   // The file a relative or absolute clip path names, or empty when it is nowhere to be found.
   static std::filesystem::path Resolve(const std::filesystem::path& path);
 
+  // Limits of a WAV file that is read (docs/content.md): a few bytes may otherwise claim
+  // gigabytes of samples.
+  static constexpr std::uint32_t kMaxDataBytes = 64u << 20;
+  static constexpr int kMaxChannels = 8;
+  static constexpr int kMaxFrequency = 384000;
+  // Reads only the WAV header: an empty string when the file is a sound this engine can play,
+  // else what is wrong (a content fault, found at load instead of at the first play).
+  static std::string CheckWavFile(const std::filesystem::path& file);
+
   ~AudioClip();
   AudioClip(const AudioClip&) = delete;
   AudioClip& operator=(const AudioClip&) = delete;

@@ -32,8 +32,10 @@ struct DeviceState {
 };
 
 DeviceState& State() {
-  static DeviceState state;
-  return state;
+  // Never destroyed: clips held by content caches are released during static destruction at
+  // exit, and each one unregisters its buffer here.
+  static DeviceState* state = new DeviceState;
+  return *state;
 }
 
 void ApplyListener() {

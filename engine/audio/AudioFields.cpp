@@ -30,7 +30,12 @@ std::shared_ptr<AudioClip> LoadAudioClip(std::string_view relPath, const std::st
                                          const std::string& pointer) {
   auto& cache = C().clips;
   if (auto it = cache.find(relPath); it != cache.end()) return it->second;
-  auto clip = AudioClip::FromFile(Content::Resolve(relPath, from, pointer));
+  const auto file = Content::Resolve(relPath, from, pointer);
+  // A damaged sound is a content fault found at load, not a silent gap at its first play.
+  if (const std::string bad = AudioClip::CheckWavFile(file); !bad.empty()) {
+    throw ContentError(Who(relPath, from), pointer, "\"" + std::string(relPath) + "\": " + bad);
+  }
+  auto clip = AudioClip::FromFile(file);
   cache.emplace(std::string(relPath), clip);
   C().clipPaths[clip.get()] = std::string(relPath);
   return clip;

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 
+#include "engine/core/BoundedJson.h"
+
 namespace rw {
 namespace {
 struct ContentState {
@@ -19,18 +21,25 @@ ContentState& S() {
   return s;
 }
 
-// Line and column of a byte offset, for syntax errors.
-std::string Where(const std::string& text, size_t byte) {
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < byte && i < text.size(); ++i) {
-    if (text[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
+// The canonical form of a root, worked out once per root: roots do not move while the game runs.
+const std::filesystem::path& CanonicalRoot(const std::filesystem::path& root) {
+  static std::map<std::filesystem::path, std::filesystem::path> cache;
+  auto it = cache.find(root);
+  if (it == cache.end()) {
+    std::error_code ec;
+    auto c = std::filesystem::weakly_canonical(std::filesystem::absolute(root, ec), ec);
+    it = cache.emplace(root, ec ? root : c).first;
   }
-  return "line " + std::to_string(line) + ", column " + std::to_string(col);
+  return it->second;
+}
+
+bool Inside(const std::filesystem::path& file, const std::filesystem::path& root) {
+  auto f = file.begin();
+  for (auto r = root.begin(); r != root.end(); ++r, ++f) {
+    if (r->empty()) continue;  // a trailing separator
+    if (f == file.end() || *f != *r) return false;
+  }
+  return true;
 }
 }  // namespace
 
@@ -38,25 +47,43 @@ void Content::SetRoots(std::vector<std::filesystem::path> roots) {
   S().roots = std::move(roots);
   ClearCache();
 }
-void Content::AddRoot(std::filesystem::path root) { S().roots.push_back(std::move(root)); }
-const std::vector<std::filesystem::path>& Content::Roots() { return S().roots; }
+void Content::AddRoot(std::filesystem::path root) {
+  S().roots.push_back(std::move(root));
+}
+const std::vector<std::filesystem::path>& Content::Roots() {
+  return S().roots;
+}
 
-std::filesystem::path Content::Resolve(std::string_view relPath, const std::string& from, const std::string& pointer) {
+std::filesystem::path Content::Resolve(std::string_view relPath, const std::string& from,
+                                       const std::string& pointer) {
   const std::string who = from.empty() ? std::string(relPath) : from;
   if (relPath.empty()) throw ContentError(who, pointer, "empty content path");
   const std::filesystem::path rel(relPath);
   if (rel.is_absolute() || relPath.front() == '/' || relPath.front() == '\\') {
-    throw ContentError(who, pointer, "content path \"" + std::string(relPath) + "\" must be relative to the content folder");
+    throw ContentError(
+        who, pointer,
+        "content path \"" + std::string(relPath) + "\" must be relative to the content folder");
   }
   for (const auto& part : rel) {
     if (part == "..") {
-      throw ContentError(who, pointer, "content path \"" + std::string(relPath) + "\" may not leave the content folder");
+      throw ContentError(
+          who, pointer,
+          "content path \"" + std::string(relPath) + "\" may not leave the content folder");
     }
   }
   for (const auto& root : S().roots) {
     auto p = root / rel;
     std::error_code ec;
-    if (std::filesystem::is_regular_file(p, ec)) return p;
+    if (!std::filesystem::is_regular_file(p, ec)) continue;
+    // A link (to the file or to a folder on the way) may point anywhere: what counts is where
+    // the file really is.
+    const auto real = std::filesystem::canonical(p, ec);
+    if (ec || !Inside(real, CanonicalRoot(root))) {
+      throw ContentError(
+          who, pointer,
+          "content path \"" + std::string(relPath) + "\" leads out of the content folder");
+    }
+    return p;
   }
   throw ContentError(who, pointer, "missing file \"" + std::string(relPath) + "\"");
 }
@@ -70,10 +97,18 @@ bool Content::Exists(std::string_view relPath) {
   }
 }
 
-std::string Content::ReadText(std::string_view relPath, const std::string& from, const std::string& pointer) {
+std::string Content::ReadText(std::string_view relPath, const std::string& from,
+                              const std::string& pointer) {
   const auto path = Resolve(relPath, from, pointer);
+  const std::string who = from.empty() ? std::string(relPath) : from;
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) > ContentLimits::kMaxFileBytes && !ec) {
+    throw ContentError(who, pointer,
+                       "\"" + std::string(relPath) + "\" is larger than " +
+                           std::to_string(ContentLimits::kMaxFileBytes >> 20) + " MB");
+  }
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw ContentError(from.empty() ? std::string(relPath) : from, pointer, "cannot read \"" + std::string(relPath) + "\"");
+  if (!in) throw ContentError(who, pointer, "cannot read \"" + std::string(relPath) + "\"");
   std::ostringstream ss;
   ss << in.rdbuf();
   return ss.str();
@@ -81,12 +116,17 @@ std::string Content::ReadText(std::string_view relPath, const std::string& from,
 
 json Content::ParseText(const std::string& text, const std::string& label) {
   try {
-    return json::parse(text);
+    return ParseBoundedJson(text, ContentLimits::kMaxJsonDepth);
+  } catch (const JsonLimitError& e) {
+    throw ContentError(label, e.Pointer(), e.Message());
   } catch (const json::parse_error& e) {
     std::string what = e.what();
     // Keep nlohmann's reason, drop its own position prefix.
-    if (auto pos = what.find(": syntax error"); pos != std::string::npos) what = what.substr(pos + 2);
-    throw ContentError(label, "", "JSON syntax error at " + Where(text, e.byte ? e.byte - 1 : 0) + ": " + what);
+    if (auto pos = what.find(": syntax error"); pos != std::string::npos)
+      what = what.substr(pos + 2);
+    throw ContentError(
+        label, "",
+        "JSON syntax error at " + TextPosition(text, e.byte ? e.byte - 1 : 0) + ": " + what);
   } catch (const json::exception& e) {
     // A number too large for a double, and the like.
     throw ContentError(label, "", std::string("unreadable JSON: ") + e.what());
@@ -103,12 +143,14 @@ std::shared_ptr<const json> Content::LoadJson(std::string_view relPath, const st
   return ptr;
 }
 
-std::shared_ptr<const Template> Content::LoadTemplate(std::string_view relPath, const std::string& from,
+std::shared_ptr<const Template> Content::LoadTemplate(std::string_view relPath,
+                                                      const std::string& from,
                                                       const std::string& pointer) {
   auto& s = S();
   if (auto it = s.templates.find(relPath); it != s.templates.end()) return it->second;
   auto j = LoadJson(relPath, from, pointer);
-  if (!j->is_object()) throw ContentError(std::string(relPath), "", "a template must be one object");
+  if (!j->is_object())
+    throw ContentError(std::string(relPath), "", "a template must be one object");
   auto t = std::make_shared<Template>();
   t->file = std::string(relPath);
   t->root = *j;
@@ -134,9 +176,13 @@ void Content::ClearCache() {
   for (auto fn : s.clears) fn();
 }
 
-void Content::RegisterCacheClear(void (*fn)()) { S().clears.insert(fn); }
+void Content::RegisterCacheClear(void (*fn)()) {
+  S().clears.insert(fn);
+}
 
-void Content::SetLayerNames(std::vector<std::string> names) { S().layers = std::move(names); }
+void Content::SetLayerNames(std::vector<std::string> names) {
+  S().layers = std::move(names);
+}
 
 int Content::LayerFromName(std::string_view name) {
   const auto& layers = S().layers;
@@ -146,7 +192,8 @@ int Content::LayerFromName(std::string_view name) {
   return -1;
 }
 
-void ValueIO<TemplateRef>::Read(const json& j, TemplateRef& v, const std::string& p, const LoadContext& c) {
+void ValueIO<TemplateRef>::Read(const json& j, TemplateRef& v, const std::string& p,
+                                const LoadContext& c) {
   if (j.is_null()) {
     v = {};
     return;

@@ -1,6 +1,7 @@
 // Authored content on disk: safe paths, cached JSON, templates, named resources and data assets.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -37,6 +38,16 @@ struct DataRef {
   explicit operator bool() const { return asset != nullptr; }
 };
 
+// Generous ceilings on what content may ask for, so a few hundred hostile bytes cannot cost
+// gigabytes or the stack; docs/content.md lists them.
+struct ContentLimits {
+  static constexpr int kMaxJsonDepth = 128;   // nested arrays/objects in one file
+  static constexpr int kMaxObjectDepth = 64;  // scene objects nested, through templates too
+  static constexpr size_t kMaxObjectsPerBuild =
+      50000;  // objects one scene file or template copy makes
+  static constexpr uintmax_t kMaxFileBytes = 64u << 20;
+};
+
 class Content {
  public:
   // Folders searched in order for a content path (the authored folder, then generated ones).
@@ -44,19 +55,24 @@ class Content {
   static void AddRoot(std::filesystem::path root);
   static const std::vector<std::filesystem::path>& Roots();
 
-  // A relative content path made absolute. Absolute paths and ".." are refused: content stays
-  // inside its folders. Throws ContentError naming `from` and `pointer`.
+  // A relative content path made absolute. Absolute paths, ".." and links that lead out of the
+  // content folder are refused: content stays inside its folders. Throws ContentError naming
+  // `from` and `pointer`.
   static std::filesystem::path Resolve(std::string_view relPath, const std::string& from = {},
                                        const std::string& pointer = {});
   static bool Exists(std::string_view relPath);
-  static std::string ReadText(std::string_view relPath, const std::string& from = {}, const std::string& pointer = {});
+  static std::string ReadText(std::string_view relPath, const std::string& from = {},
+                              const std::string& pointer = {});
 
-  // Parses JSON text; a syntax error is a ContentError naming `label`, the line and the column.
+  // Parses JSON text; a syntax error, a NUL byte or nesting beyond kMaxJsonDepth is a
+  // ContentError naming `label` and the line and column (or the JSON pointer).
   static json ParseText(const std::string& text, const std::string& label);
   // Parsed once and cached. Syntax errors name the line and column.
-  static std::shared_ptr<const json> LoadJson(std::string_view relPath, const std::string& from = {},
+  static std::shared_ptr<const json> LoadJson(std::string_view relPath,
+                                              const std::string& from = {},
                                               const std::string& pointer = {});
-  static std::shared_ptr<const Template> LoadTemplate(std::string_view relPath, const std::string& from = {},
+  static std::shared_ptr<const Template> LoadTemplate(std::string_view relPath,
+                                                      const std::string& from = {},
                                                       const std::string& pointer = {});
   // "SYS Data Manager" -> its template, through content/resources.json.
   static std::shared_ptr<const Template> LoadResource(std::string_view name);

@@ -35,15 +35,22 @@ namespace fields_detail {
 
 std::string TypeOf(const json& j) {
   switch (j.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return "a bool";
+    case json::value_t::null:
+      return "null";
+    case json::value_t::boolean:
+      return "a bool";
     case json::value_t::number_integer:
     case json::value_t::number_unsigned:
-    case json::value_t::number_float: return "a number";
-    case json::value_t::string: return "a string";
-    case json::value_t::array: return "an array";
-    case json::value_t::object: return "an object";
-    default: return "an unsupported value";
+    case json::value_t::number_float:
+      return "a number";
+    case json::value_t::string:
+      return "a string";
+    case json::value_t::array:
+      return "an array";
+    case json::value_t::object:
+      return "an object";
+    default:
+      return "an unsupported value";
   }
 }
 
@@ -56,7 +63,8 @@ std::string Demangle(const char* name) {
   return colon == std::string::npos ? out : out.substr(colon + 2);
 }
 
-SceneObject* ResolvePath(const LoadContext& ctx, const std::string& pointer, const std::string& path) {
+SceneObject* ResolvePath(const LoadContext& ctx, const std::string& pointer,
+                         const std::string& path) {
   SceneObject* obj = ctx.resolve ? ctx.resolve(path) : nullptr;
   if (!obj) ctx.Fail(pointer, "dangling reference: no object at \"" + path + "\"");
   return obj;
@@ -71,9 +79,12 @@ Component* FindByTypeName(SceneObject& obj, const std::string& type) {
 }
 }  // namespace
 
-void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json& j, SceneEvent& ev) {
+void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json& j,
+                  SceneEvent& ev) {
   if (!j.is_array()) ctx.Fail(pointer, "expected an array of listeners, got " + TypeOf(j));
   ev.authored.clear();
+  ev.authoredFile = ctx.file;
+  ev.authoredPointer = pointer;
   ev.RemoveAllListeners();  // authored listeners replace earlier ones (template overrides)
   for (size_t i = 0; i < j.size(); ++i) {
     const std::string p = pointer + "/" + std::to_string(i);
@@ -81,8 +92,10 @@ void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json
     if (!l.is_object()) ctx.Fail(p, "expected a listener {\"target\", \"component\", \"method\"}");
     for (auto it = l.begin(); it != l.end(); ++it) {
       const std::string& k = it.key();
-      if (k != "target" && k != "component" && k != "method" && k != "arg") ctx.Fail(p + "/" + k, "unknown field");
-      if (k != "arg" && !it->is_string()) ctx.Fail(p + "/" + k, "expected a string, got " + TypeOf(*it));
+      if (k != "target" && k != "component" && k != "method" && k != "arg")
+        ctx.Fail(p + "/" + k, "unknown field");
+      if (k != "arg" && !it->is_string())
+        ctx.Fail(p + "/" + k, "expected a string, got " + TypeOf(*it));
     }
     for (const char* need : {"target", "component", "method"}) {
       if (!l.contains(need)) ctx.Fail(p, std::string("missing \"") + need + "\"");
@@ -111,10 +124,12 @@ void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json
           });
           return;
         }
-        c->Fail(p + "/method", "SceneObject has no method \"" + a.method + "\" (SetActive, Destroy)");
+        c->Fail(p + "/method",
+                "SceneObject has no method \"" + a.method + "\" (SetActive, Destroy)");
       }
       Component* comp = FindByTypeName(*obj, a.component);
-      if (!comp) c->Fail(p + "/component", "dangling reference: \"" + a.target + "\" has no " + a.component);
+      if (!comp)
+        c->Fail(p + "/component", "dangling reference: \"" + a.target + "\" has no " + a.component);
       Methods m;
       comp->ReflectMethods(m);
       const Methods::Fn* fn = m.Find(a.method);
@@ -149,7 +164,8 @@ bool ParseHex(const std::string& s, float out[4]) {
 void ValueIO<Color>::Read(const json& j, Color& v, const std::string& p, const LoadContext& c) {
   float ch[4] = {v.r, v.g, v.b, 1};
   if (j.is_string()) {
-    if (!ParseHex(j.get<std::string>(), ch)) c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    if (!ParseHex(j.get<std::string>(), ch))
+      c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
       ReadValue(j[i], ch[i], p + "/" + std::to_string(i), c);
@@ -163,16 +179,20 @@ void ValueIO<Color>::Read(const json& j, Color& v, const std::string& p, const L
 void ValueIO<Color32>::Read(const json& j, Color32& v, const std::string& p, const LoadContext& c) {
   float ch[4] = {v.r / 255.f, v.g / 255.f, v.b / 255.f, 1};
   if (j.is_string()) {
-    if (!ParseHex(j.get<std::string>(), ch)) c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+    if (!ParseHex(j.get<std::string>(), ch))
+      c.Fail(p, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
   } else if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     for (size_t i = 0; i < j.size(); ++i) {
       ReadValue(j[i], ch[i], p + "/" + std::to_string(i), c);
       ch[i] /= 255.f;
     }
   } else {
-    c.Fail(p, "expected a colour [r, g, b, a] (0-255) or \"#RRGGBBAA\", got " + fields_detail::TypeOf(j));
+    c.Fail(p, "expected a colour [r, g, b, a] (0-255) or \"#RRGGBBAA\", got " +
+                  fields_detail::TypeOf(j));
   }
-  auto to8 = [](float f) { return static_cast<unsigned char>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f); };
+  auto to8 = [](float f) {
+    return static_cast<unsigned char>(std::clamp(f, 0.f, 1.f) * 255.f + 0.5f);
+  };
   v = Color32{to8(ch[0]), to8(ch[1]), to8(ch[2]), to8(ch[3])};
 }
 

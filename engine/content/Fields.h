@@ -9,9 +9,9 @@
 
 #include <array>
 #include <cmath>
-#include <limits>
 #include <concepts>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -59,11 +59,17 @@ struct LoadContext {
 
 namespace fields_detail {
 template <class T>
-concept Reflectable = requires(T& t, Fields& f) { t.Reflect(f); };
+concept Reflectable = requires(T& t, Fields& f) {
+  t.Reflect(f);
+};
 template <class T>
-concept NamedEnum = std::is_enum_v<T> && requires { EnumNames<T>::names; };
+concept NamedEnum = std::is_enum_v<T> && requires {
+  EnumNames<T>::names;
+};
 template <class T>
-concept JsonConvertible = requires(const json& j, T& v) { from_json(j, v); };
+concept JsonConvertible = requires(const json& j, T& v) {
+  from_json(j, v);
+};
 template <class T>
 struct IsVector : std::false_type {};
 template <class T, class A>
@@ -74,8 +80,10 @@ template <class T>
 struct IsRef<Ref<T>> : std::true_type {};
 
 std::string TypeOf(const json& j);
-SceneObject* ResolvePath(const LoadContext& ctx, const std::string& pointer, const std::string& path);
-void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json& j, SceneEvent& ev);
+SceneObject* ResolvePath(const LoadContext& ctx, const std::string& pointer,
+                         const std::string& path);
+void ResolveEvent(const LoadContext& ctx, const std::string& pointer, const json& j,
+                  SceneEvent& ev);
 std::string Demangle(const char* name);
 template <class T>
 T* ResolveTyped(SceneObject* obj) {
@@ -130,6 +138,18 @@ class Fields {
     return *this;
   }
 
+  // After a field is read: an authored value that cannot work (a forward speed of 0, a negative
+  // size) is refused at load, naming its pointer. Only a value present in the JSON is checked.
+  //   f("playerSpeedF", playerSpeedF).Require("playerSpeedF", playerSpeedF > 0, "a speed above 0");
+  Fields& Require(const char* name, bool ok, const std::string& expected) {
+    if (in_ && !ok) {
+      if (auto it = in_->find(name); it != in_->end()) {
+        ctx_->Fail(pointer_ + "/" + name, "expected " + expected + ", got " + it->dump());
+      }
+    }
+    return *this;
+  }
+
   // A key of the JSON object that no field claimed is an error; reserved keys are allowed.
   void CheckUnknown(std::initializer_list<std::string_view> reserved = {}) const;
 
@@ -175,7 +195,8 @@ struct ValueIO<T, std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, b
     if (!j.is_number()) c.Fail(p, "expected a whole number, got " + fields_detail::TypeOf(j));
     const double d = j.get<double>();
     if (d != std::floor(d)) c.Fail(p, "expected a whole number, got " + j.dump());
-    if (d < static_cast<double>(std::numeric_limits<T>::lowest()) || d > static_cast<double>(std::numeric_limits<T>::max())) {
+    if (d < static_cast<double>(std::numeric_limits<T>::lowest()) ||
+        d > static_cast<double>(std::numeric_limits<T>::max())) {
       c.Fail(p, "number out of range: " + j.dump());
     }
     v = j.is_number_integer() ? j.get<T>() : static_cast<T>(d);
@@ -188,7 +209,8 @@ struct ValueIO<T, std::enable_if_t<std::is_floating_point_v<T>>> {
   static void Read(const json& j, T& v, const std::string& p, const LoadContext& c) {
     if (!j.is_number()) c.Fail(p, "expected a number, got " + fields_detail::TypeOf(j));
     const double d = j.get<double>();
-    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max()))) c.Fail(p, "number out of range: " + j.dump());
+    if (!(std::abs(d) <= static_cast<double>(std::numeric_limits<T>::max())))
+      c.Fail(p, "number out of range: " + j.dump());
     v = static_cast<T>(d);
   }
   static json Write(T v) { return v; }
@@ -225,7 +247,8 @@ struct VecIO {
       }
       return;
     }
-    c.Fail(p, "expected an array of " + std::to_string(N) + " numbers, got " + fields_detail::TypeOf(j));
+    c.Fail(p, "expected an array of " + std::to_string(N) + " numbers, got " +
+                  fields_detail::TypeOf(j));
   }
   template <class V>
   static json Write(const V& v) {
@@ -272,7 +295,9 @@ struct ValueIO<E, std::enable_if_t<fields_detail::NamedEnum<E>>> {
     const int count = static_cast<int>(std::size(names));
     if (j.is_number_integer()) {
       const long long n = j.get<long long>();
-      if (n < 0 || n >= count) c.Fail(p, "enum value " + std::to_string(n) + " is out of range 0 to " + std::to_string(count - 1));
+      if (n < 0 || n >= count)
+        c.Fail(p, "enum value " + std::to_string(n) + " is out of range 0 to " +
+                      std::to_string(count - 1));
       v = static_cast<E>(n);
       return;
     }
@@ -287,11 +312,13 @@ struct ValueIO<E, std::enable_if_t<fields_detail::NamedEnum<E>>> {
     }
     std::string all;
     for (int i = 0; i < count; ++i) all += (i ? ", " : "") + std::string(names[i]);
-    c.Fail(p, "expected one of " + all + " (or a number), got " + (j.is_string() ? "\"" + j.get<std::string>() + "\"" : fields_detail::TypeOf(j)));
+    c.Fail(p, "expected one of " + all + " (or a number), got " +
+                  (j.is_string() ? "\"" + j.get<std::string>() + "\"" : fields_detail::TypeOf(j)));
   }
   static json Write(E v) {
     const int i = static_cast<int>(v);
-    if (i >= 0 && i < static_cast<int>(std::size(EnumNames<E>::names))) return EnumNames<E>::names[i];
+    if (i >= 0 && i < static_cast<int>(std::size(EnumNames<E>::names)))
+      return EnumNames<E>::names[i];
     return i;
   }
 };
@@ -313,8 +340,11 @@ struct ValueIO<std::vector<T>> {
 
 // Nested records: any type with a Reflect(Fields&) member that is not a component.
 template <class T>
-struct ValueIO<T, std::enable_if_t<fields_detail::Reflectable<T> && !std::is_base_of_v<Component, T>>> {
-  static void Read(const json& j, T& v, const std::string& p, const LoadContext& c) { ReadRecord(j, v, p, c); }
+struct ValueIO<
+    T, std::enable_if_t<fields_detail::Reflectable<T> && !std::is_base_of_v<Component, T>>> {
+  static void Read(const json& j, T& v, const std::string& p, const LoadContext& c) {
+    ReadRecord(j, v, p, c);
+  }
   static json Write(const T& v) { return WriteRecord(const_cast<T&>(v)); }
 };
 
@@ -353,8 +383,9 @@ struct ValueIO<SceneEvent> {
 
 // Anything with nlohmann's from_json/to_json (curves, small value types).
 template <class T>
-struct ValueIO<T, std::enable_if_t<fields_detail::JsonConvertible<T> && !fields_detail::Reflectable<T> &&
-                                   !std::is_arithmetic_v<T> && !fields_detail::IsVector<T>::value>> {
+struct ValueIO<
+    T, std::enable_if_t<fields_detail::JsonConvertible<T> && !fields_detail::Reflectable<T> &&
+                        !std::is_arithmetic_v<T> && !fields_detail::IsVector<T>::value>> {
   static void Read(const json& j, T& v, const std::string& p, const LoadContext& c) {
     try {
       from_json(j, v);
@@ -373,8 +404,8 @@ struct ValueIO<T, std::enable_if_t<fields_detail::JsonConvertible<T> && !fields_
 
 }  // namespace rw
 
-#define RW_ENUM_NAMES(E, ...)                                  \
-  template <>                                                  \
-  struct rw::EnumNames<E> {                                    \
-    static constexpr const char* names[] = {__VA_ARGS__};      \
+#define RW_ENUM_NAMES(E, ...)                             \
+  template <>                                             \
+  struct rw::EnumNames<E> {                               \
+    static constexpr const char* names[] = {__VA_ARGS__}; \
   }

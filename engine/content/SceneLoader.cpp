@@ -1,8 +1,10 @@
 // Object trees from JSON: staged creation, deferred references, then the lifecycle calls.
 #include "engine/content/SceneLoader.h"
 
+#include <algorithm>
 #include <deque>
 #include <filesystem>
+#include <unordered_set>
 
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
@@ -19,6 +21,9 @@ struct Build {
   std::vector<std::function<void()>> fixups;
   std::vector<SceneObject*> created;
   std::vector<SceneObject*> roots;
+  // The template files being copied, outermost first: a file met again includes itself.
+  std::vector<std::string> templates;
+  int depth = 0;
 
   explicit Build(Scene& s) : scene(s) {}
 
@@ -31,7 +36,14 @@ struct Build {
     fixups.clear();
   }
   void Abort() {
-    for (SceneObject* o : created) scene.DestroyImmediate(o);
+    // Only the tops: each takes its subtree with it, and a large build is undone in one pass.
+    const std::unordered_set<const SceneObject*> mine(created.begin(), created.end());
+    std::vector<SceneObject*> tops;
+    for (SceneObject* o : created) {
+      const Transform* parent = o->GetTransform().Parent();
+      if (!parent || !mine.count(&parent->Owner())) tops.push_back(o);
+    }
+    for (SceneObject* o : tops) scene.DestroyImmediate(o);
   }
   void Activate() {
     for (SceneObject* o : created) {
@@ -43,7 +55,8 @@ struct Build {
   }
 };
 
-SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transform* parent, LoadContext& ctx);
+SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transform* parent,
+                         LoadContext& ctx);
 
 void ReadTransform(const json& j, const std::string& ptr, SceneObject& o, const LoadContext& ctx) {
   Transform& t = o.GetTransform();
@@ -64,7 +77,9 @@ void ReadTransform(const json& j, const std::string& ptr, SceneObject& o, const 
   }
   if (auto it = j.find("rectTransform"); it != j.end()) {
     RectTransform* rt = o.GetRectTransform();
-    if (!rt) ctx.Fail(ptr + "/rectTransform", "only an interface element (\"rect\": true) has a rectTransform");
+    if (!rt)
+      ctx.Fail(ptr + "/rectTransform",
+               "only an interface element (\"rect\": true) has a rectTransform");
     struct RectFields {
       RectTransform* rt;
       void Reflect(Fields& f) {
@@ -79,7 +94,8 @@ void ReadTransform(const json& j, const std::string& ptr, SceneObject& o, const 
   }
 }
 
-void ReadObjectHeader(const json& j, const std::string& ptr, SceneObject& o, const LoadContext& ctx) {
+void ReadObjectHeader(const json& j, const std::string& ptr, SceneObject& o,
+                      const LoadContext& ctx) {
   if (auto it = j.find("name"); it != j.end()) {
     std::string name;
     ReadValue(*it, name, ptr + "/name", ctx);
@@ -109,13 +125,16 @@ void ReadObjectHeader(const json& j, const std::string& ptr, SceneObject& o, con
   ReadTransform(j, ptr, o, ctx);
 }
 
-void ReadComponents(Build& b, const json& arr, const std::string& ptr, SceneObject& o, LoadContext& ctx) {
-  if (!arr.is_array()) ctx.Fail(ptr, "expected an array of components, got " + fields_detail::TypeOf(arr));
+void ReadComponents(Build& b, const json& arr, const std::string& ptr, SceneObject& o,
+                    LoadContext& ctx) {
+  if (!arr.is_array())
+    ctx.Fail(ptr, "expected an array of components, got " + fields_detail::TypeOf(arr));
   for (size_t i = 0; i < arr.size(); ++i) {
     const std::string p = ptr + "/" + std::to_string(i);
     const json& cj = arr[i];
     if (!cj.is_object()) ctx.Fail(p, "expected a component object");
-    if (!cj.contains("type") || !cj["type"].is_string()) ctx.Fail(p + "/type", "missing component \"type\"");
+    if (!cj.contains("type") || !cj["type"].is_string())
+      ctx.Fail(p + "/type", "missing component \"type\"");
     const std::string type = cj["type"].get<std::string>();
     auto comp = ComponentRegistry::Create(type);
     if (!comp) ctx.Fail(p + "/type", "unknown component type \"" + type + "\"");
@@ -171,7 +190,33 @@ void ApplyOverrides(const json& ov, const std::string& ptr, SceneObject& root, L
   }
 }
 
+// Keeps the walk bounded: no template inside itself, no hierarchy deeper or larger than the limits.
+struct Nesting {
+  Build& b;
+  Nesting(Build& build, const std::string& ptr, const LoadContext& ctx) : b(build) {
+    if (++b.depth > ContentLimits::kMaxObjectDepth) {
+      ctx.Fail(ptr.empty() ? "/" : ptr, "objects nested deeper than " +
+                                            std::to_string(ContentLimits::kMaxObjectDepth) +
+                                            " levels");
+    }
+    if (b.created.size() >= ContentLimits::kMaxObjectsPerBuild) {
+      ctx.Fail(ptr.empty() ? "/" : ptr,
+               "more than " + std::to_string(ContentLimits::kMaxObjectsPerBuild) + " objects");
+    }
+  }
+  ~Nesting() { --b.depth; }
+};
+
+void CheckNotIncluded(const Build& b, const std::string& file, const std::string& ptr,
+                      const LoadContext& ctx) {
+  if (std::find(b.templates.begin(), b.templates.end(), file) == b.templates.end()) return;
+  std::string chain;
+  for (const auto& t : b.templates) chain += t + " -> ";
+  ctx.Fail(ptr, "template \"" + file + "\" includes itself (" + chain + file + ")");
+}
+
 SceneObject* BuildTemplateCopy(Build& b, const Template& tmpl, Transform* parent) {
+  b.templates.push_back(tmpl.file);
   b.contexts.push_back(LoadContext{tmpl.file, nullptr, &b.fixups});
   LoadContext& tctx = b.contexts.back();
   auto rootHolder = std::make_shared<SceneObject*>(nullptr);
@@ -189,37 +234,47 @@ SceneObject* BuildTemplateCopy(Build& b, const Template& tmpl, Transform* parent
   *rootHolder = root;
   b.RunFixups();
   b.fixups.swap(outer);
+  b.templates.pop_back();
   return root;
 }
 
-SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transform* parent, LoadContext& ctx) {
-  if (!j.is_object()) ctx.Fail(ptr.empty() ? "/" : ptr, "expected an object, got " + fields_detail::TypeOf(j));
+SceneObject* BuildObject(Build& b, const json& j, const std::string& ptr, Transform* parent,
+                         LoadContext& ctx) {
+  if (!j.is_object())
+    ctx.Fail(ptr.empty() ? "/" : ptr, "expected an object, got " + fields_detail::TypeOf(j));
+  const Nesting nesting(b, ptr, ctx);
   static const std::initializer_list<std::string_view> kKeys = {
-      "name", "tag", "layer", "active", "rect", "position", "rotation", "scale", "rectTransform",
-      "surviveLoad", "components", "children", "template", "overrides"};
+      "name",  "tag",           "layer",       "active",     "rect",     "position", "rotation",
+      "scale", "rectTransform", "surviveLoad", "components", "children", "template", "overrides"};
   for (auto it = j.begin(); it != j.end(); ++it) {
-    if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end()) ctx.Fail(ptr + "/" + it.key(), "unknown field");
+    if (std::find(kKeys.begin(), kKeys.end(), it.key()) == kKeys.end())
+      ctx.Fail(ptr + "/" + it.key(), "unknown field");
   }
 
   SceneObject* o = nullptr;
   if (auto t = j.find("template"); t != j.end()) {
     if (!t->is_string()) ctx.Fail(ptr + "/template", "expected a template path");
     if (j.contains("components") || j.contains("children")) {
-      ctx.Fail(ptr + "/template", "a template copy takes \"overrides\", not components or children");
+      ctx.Fail(ptr + "/template",
+               "a template copy takes \"overrides\", not components or children");
     }
     auto tmpl = Content::LoadTemplate(t->get<std::string>(), ctx.file, ptr + "/template");
+    CheckNotIncluded(b, tmpl->file, ptr + "/template", ctx);
     o = BuildTemplateCopy(b, *tmpl, parent);
     ReadObjectHeader(j, ptr, *o, ctx);
-    if (auto ov = j.find("overrides"); ov != j.end()) ApplyOverrides(*ov, ptr + "/overrides", *o, ctx);
+    if (auto ov = j.find("overrides"); ov != j.end())
+      ApplyOverrides(*ov, ptr + "/overrides", *o, ctx);
   } else {
-    if (j.contains("overrides")) ctx.Fail(ptr + "/overrides", "overrides apply to template copies only");
+    if (j.contains("overrides"))
+      ctx.Fail(ptr + "/overrides", "overrides apply to template copies only");
     bool rect = j.contains("rectTransform");
     if (auto r = j.find("rect"); r != j.end()) ReadValue(*r, rect, ptr + "/rect", ctx);
     o = b.scene.CreateObject("Object", parent, rect);
     b.created.push_back(o);
     if (!parent) b.roots.push_back(o);
     ReadObjectHeader(j, ptr, *o, ctx);
-    if (auto c = j.find("components"); c != j.end()) ReadComponents(b, *c, ptr + "/components", *o, ctx);
+    if (auto c = j.find("components"); c != j.end())
+      ReadComponents(b, *c, ptr + "/components", *o, ctx);
     if (auto ch = j.find("children"); ch != j.end()) {
       if (!ch->is_array()) ctx.Fail(ptr + "/children", "expected an array of objects");
       for (size_t i = 0; i < ch->size(); ++i) {
@@ -265,7 +320,26 @@ SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene) {
   return LoadSceneJson(*j, std::string(relPath), scene);
 }
 
+namespace {
+SceneFile BuildScene(const json& sceneJson, const std::string& file, Scene& scene, bool activate);
+}
+
 SceneFile LoadSceneJson(const json& sceneJson, const std::string& file, Scene& scene) {
+  return BuildScene(sceneJson, file, scene, true);
+}
+
+void CheckSceneFile(std::string_view relPath) {
+  auto j = Content::LoadJson(relPath);
+  Scene* current = Scene::Current();
+  {
+    Scene scratch;
+    BuildScene(*j, std::string(relPath), scratch, false);
+  }
+  Scene::SetCurrent(current);
+}
+
+namespace {
+SceneFile BuildScene(const json& sceneJson, const std::string& file, Scene& scene, bool activate) {
   const json* j = &sceneJson;
   Build b(scene);
   b.contexts.push_back(LoadContext{file, nullptr, &b.fixups});
@@ -301,8 +375,9 @@ SceneFile LoadSceneJson(const json& sceneJson, const std::string& file, Scene& s
     throw;
   }
   out.roots = b.roots;
-  b.Activate();
+  if (activate) b.Activate();
   return out;
 }
+}  // namespace
 
 }  // namespace rw

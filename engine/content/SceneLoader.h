@@ -28,5 +28,9 @@ struct SceneFile {
 SceneFile LoadSceneObjects(std::string_view relPath, Scene& scene);
 // The same from a parsed scene; `file` names it in errors.
 SceneFile LoadSceneJson(const json& scene, const std::string& file, Scene& into);
+// Reads a scene file as a load would (objects, fields, templates, references) into a scratch
+// scene that is thrown away at once: no component wakes up, nothing is drawn or heard. Throws
+// the ContentError the real load would, so a broken later level stops the game at launch.
+void CheckSceneFile(std::string_view relPath);
 
 }  // namespace rw

@@ -14,11 +14,14 @@ SceneManager& SceneManager::Get() {
   return m;
 }
 
-void SceneManager::Reset() { *this = SceneManager(); }
+void SceneManager::Reset() {
+  *this = SceneManager();
+}
 
 void SceneManager::LoadBuildList() {
   auto j = Content::LoadJson("build.json");
-  if (!j->is_object()) throw ContentError("build.json", "", "expected an object {\"scenes\": [...]}");
+  if (!j->is_object())
+    throw ContentError("build.json", "", "expected an object {\"scenes\": [...]}");
   for (auto it = j->begin(); it != j->end(); ++it) {
     if (it.key() != "scenes") throw ContentError("build.json", "/" + it.key(), "unknown field");
   }
@@ -36,21 +39,24 @@ void SceneManager::LoadBuildList() {
     build_.push_back(path);
     auto sj = Content::LoadJson(path, "build.json", ptr);
     std::string name = std::filesystem::path(path).stem().string();
-    if (sj->is_object() && sj->contains("name") && (*sj)["name"].is_string()) name = (*sj)["name"].get<std::string>();
+    if (sj->is_object() && sj->contains("name") && (*sj)["name"].is_string())
+      name = (*sj)["name"].get<std::string>();
     names_.push_back(name);
   }
 }
 
 int SceneManager::IndexOf(const std::string& nameOrPath) const {
   for (size_t i = 0; i < build_.size(); ++i) {
-    if (build_[i] == nameOrPath || (i < names_.size() && names_[i] == nameOrPath)) return static_cast<int>(i);
+    if (build_[i] == nameOrPath || (i < names_.size() && names_[i] == nameOrPath))
+      return static_cast<int>(i);
   }
   return -1;
 }
 
 void SceneManager::LoadScene(int buildIndex) {
   if (buildIndex < 0 || buildIndex >= SceneCount()) {
-    throw ContentError("build.json", "/scenes", "no scene with build index " + std::to_string(buildIndex));
+    throw ContentError("build.json", "/scenes",
+                       "no scene with build index " + std::to_string(buildIndex));
   }
   pending_ = true;
   pendingIndex_ = buildIndex;

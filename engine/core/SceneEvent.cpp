@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+// A header-only error type; the event only reports where its listeners were authored.
+#include "engine/content/ContentError.h"
+
 namespace rw {
 
 int SceneEvent::AddListener(Listener l) {
@@ -17,8 +20,9 @@ void SceneEvent::RemoveListener(int id) {
   }
   needsCompact_ = true;
   if (invokeDepth_ == 0) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-                   entries_.end());
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+        entries_.end());
     needsCompact_ = false;
   }
 }
@@ -33,7 +37,16 @@ void SceneEvent::RemoveAllListeners() {
 }
 
 void SceneEvent::Invoke() {
+  if (invokeDepth_ > 0) {
+    throw ContentError(authoredFile.empty() ? "scene event" : authoredFile, authoredPointer,
+                       "a listener raises the event that called it");
+  }
   ++invokeDepth_;
+  // The count comes back down even when a listener throws.
+  struct Depth {
+    int& d;
+    ~Depth() { --d; }
+  } depth{invokeDepth_};
   const size_t count = entries_.size();
   for (size_t i = 0; i < count && i < entries_.size(); ++i) {
     if (entries_[i].removed) continue;
@@ -41,10 +54,10 @@ void SceneEvent::Invoke() {
     Listener fn = entries_[i].fn;
     if (fn) fn();
   }
-  --invokeDepth_;
-  if (invokeDepth_ == 0 && needsCompact_) {
-    entries_.erase(std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
-                   entries_.end());
+  if (invokeDepth_ == 1 && needsCompact_) {
+    entries_.erase(
+        std::remove_if(entries_.begin(), entries_.end(), [](const Entry& e) { return e.removed; }),
+        entries_.end());
     needsCompact_ = false;
   }
 }

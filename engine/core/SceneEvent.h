@@ -16,7 +16,9 @@ class SceneEvent {
   void RemoveListener(int id);
   void RemoveAllListeners();
   // Calls the listeners in order. A listener may add or remove listeners: the ones added run
-  // from the next Invoke on, the ones removed are skipped if they have not run yet.
+  // from the next Invoke on, the ones removed are skipped if they have not run yet. A listener
+  // that raises this same event again would loop until the stack runs out: that is a
+  // ContentError naming where the event was authored.
   void Invoke();
   size_t ListenerCount() const;
 
@@ -27,6 +29,9 @@ class SceneEvent {
     std::string method;     // method name in the component's method table
   };
   std::vector<Authored> authored;
+  // The content file and JSON pointer the listeners came from, for the re-entry error.
+  std::string authoredFile;
+  std::string authoredPointer;
 
  private:
   struct Entry {

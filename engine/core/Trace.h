@@ -14,7 +14,10 @@ class Trace {
  public:
   // Starts writing to a file path, or to standard output for "-". An empty path turns it off.
   static bool Open(const std::string& path);
-  static void Close();
+  // False when any line could not be written in full (a full disk): the trace is cut short.
+  static bool Close();
+  // What went wrong with the last failed write.
+  static const std::string& LastError();
   static bool Enabled();
 
   // Writes one event line, stamped with the current frame and game time. Fields are merged in.

@@ -1,4 +1,5 @@
-// The primary pointer and the "Mouse X" axis, fed by mouse, touch, gamepad and input scripts.
+// The primary pointer, the "Mouse X" axis and the submit button, fed by mouse, touch, keyboard,
+// gamepad and input scripts.
 #include "engine/input/Input.h"
 
 #include <SDL.h>
@@ -8,6 +9,7 @@
 #include <fstream>
 
 #include "engine/content/ContentError.h"
+#include "engine/core/Time.h"
 
 namespace rw {
 
@@ -19,6 +21,7 @@ struct FrameState {
   bool held = false;
   glm::vec2 position{Input::kReferenceWidth * 0.5f, Input::kReferenceHeight * 0.5f};
   float deltaX = 0.f;
+  bool submit = false;
 };
 
 // The one input state of the process, as the devices deliver it.
@@ -28,11 +31,14 @@ struct State {
   Input::Source owner = Input::Source::Script;
   float stickX = 0.f;
   int dpad = 0;
-  float padAxis = 0.f;
+  int keys = 0;
+  float steer = 0.f;  // this frame's stick, d-pad and keys
   long long finger = -1;
   bool fingerDown = false;
   bool dpadLeft = false;
   bool dpadRight = false;
+  bool keyLeft = false;
+  bool keyRight = false;
 };
 
 State gState;
@@ -56,6 +62,12 @@ glm::vec2 Input::PointerPosition() {
 float Input::PointerDeltaX() {
   return gState.current.deltaX;
 }
+float Input::SteerDirection() {
+  return gState.steer;
+}
+bool Input::SubmitPressed() {
+  return gState.current.submit;
+}
 const Input::Settings& Input::GetSettings() {
   return gSettings;
 }
@@ -68,9 +80,9 @@ void Input::BeginFrame() {
   gState.pending.pressed = false;
   gState.pending.released = false;
   gState.pending.deltaX = 0.f;
+  gState.pending.submit = false;
   const float stick = std::abs(gState.stickX) < gSettings.gamepadDeadZone ? 0.f : gState.stickX;
-  gState.padAxis =
-      std::clamp(stick + static_cast<float>(gState.dpad), -1.f, 1.f) * gSettings.gamepadMouseX;
+  gState.steer = std::clamp(stick + static_cast<float>(gState.dpad + gState.keys), -1.f, 1.f);
 }
 
 void Input::FeedPointer(PointerEvent event, float x, float y, Source source) {
@@ -85,9 +97,11 @@ void Input::FeedPointer(PointerEvent event, float x, float y, Source source) {
       s.position = at;  // a touch lands anywhere: the jump is no movement
       break;
     case PointerEvent::Move:
-      if (s.held && source != gState.owner) return;
-      s.deltaX += at.x - s.position.x;
-      s.position = at;
+      if (s.held) {
+        if (source != gState.owner) return;
+        s.deltaX += at.x - s.position.x;
+      }
+      s.position = at;  // a hover is followed but drags nothing
       break;
     case PointerEvent::Up:
       if (!s.held || source != gState.owner) return;
@@ -121,6 +135,38 @@ void Input::SetGamepadStick(float x) {
 void Input::SetGamepadDpad(int direction) {
   gState.dpad = std::clamp(direction, -1, 1);
 }
+void Input::SetKeyDirection(int direction) {
+  gState.keys = std::clamp(direction, -1, 1);
+}
+void Input::PressSubmit() {
+  gState.pending.submit = true;
+}
+
+namespace {
+
+// Arrow keys and A/D steer; Enter and Space submit.
+void HandleKey(const SDL_KeyboardEvent& k, bool down) {
+  switch (k.keysym.sym) {
+    case SDLK_LEFT:
+    case SDLK_a:
+      gState.keyLeft = down;
+      break;
+    case SDLK_RIGHT:
+    case SDLK_d:
+      gState.keyRight = down;
+      break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+    case SDLK_SPACE:
+      if (down && !k.repeat) Input::PressSubmit();
+      return;
+    default:
+      return;
+  }
+  Input::SetKeyDirection((gState.keyRight ? 1 : 0) - (gState.keyLeft ? 1 : 0));
+}
+
+}  // namespace
 
 void Input::HandleSdlEvent(const SDL_Event& e) {
   switch (e.type) {
@@ -128,6 +174,15 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
           e.window.event == SDL_WINDOWEVENT_RESIZED)
         SetWindowSize(e.window.data1, e.window.data2);
+      // Keys released while another window has the focus never arrive here.
+      if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+        gState.keyLeft = gState.keyRight = false;
+        SetKeyDirection(0);
+      }
+      break;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+      HandleKey(e.key, e.type == SDL_KEYDOWN);
       break;
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
@@ -171,9 +226,6 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       gState.stickX = 0.f;
       gState.dpad = 0;
       gState.dpadLeft = gState.dpadRight = false;
-      if (gState.pending.held && gState.owner == Source::Gamepad)
-        FeedPointer(PointerEvent::Up, gState.pending.position.x, gState.pending.position.y,
-                    Source::Gamepad);
       break;
     case SDL_CONTROLLERAXISMOTION:
       if (e.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
@@ -184,8 +236,7 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
       const bool down = e.type == SDL_CONTROLLERBUTTONDOWN;
       switch (e.cbutton.button) {
         case SDL_CONTROLLER_BUTTON_A:
-          FeedPointer(down ? PointerEvent::Down : PointerEvent::Up, gState.pending.position.x,
-                      gState.pending.position.y, Source::Gamepad);
+          if (down) PressSubmit();
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
           gState.dpadLeft = down;
@@ -205,9 +256,10 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
 }
 
 float Input::GetAxis(std::string_view name) {
-  if (name == "Mouse X")
-    return gState.current.deltaX * gSettings.mouseXSensitivity + gState.padAxis;
-  return 0.f;
+  if (name != "Mouse X") return 0.f;
+  // The stick is a rate: its share grows with the frame's game time (none while paused).
+  const float held = gState.steer * gSettings.gamepadMouseX * (Time::DeltaTime() / kAxisFrameTime);
+  return gState.current.deltaX * gSettings.mouseXSensitivity + held;
 }
 
 void Input::LoadSettings(const nlohmann::json& doc, const std::string& file) {

@@ -1,4 +1,5 @@
-// The primary pointer and the "Mouse X" axis, fed by mouse, touch, gamepad and input scripts.
+// The primary pointer, the "Mouse X" axis and the submit button, fed by mouse, touch, keyboard,
+// gamepad and input scripts.
 #pragma once
 
 #include <string>
@@ -13,7 +14,7 @@ namespace rw {
 
 struct InputSettings {
   float mouseXSensitivity = 0.05333f;
-  float gamepadMouseX = 0.48f;  // "Mouse X" at full stick
+  float gamepadMouseX = 0.48f;  // "Mouse X" at full stick, per kAxisFrameTime of game time
   float gamepadDeadZone = 0.2f;
 };
 
@@ -24,10 +25,17 @@ struct InputSettings {
 // the second call opens. "Pressed" and "released" are true only in that frame; a press and a
 // release in the same frame read as both pressed and released, and not held. The loop's input
 // stage calls BeginFrame once per frame, after the driver has fed that frame's events.
+//
+// Only a held pointer drags: movement while nothing is pressed (hover), and the jump to where a
+// press lands, are no movement.
 class Input {
  public:
   static constexpr float kReferenceWidth = 1080.f;
   static constexpr float kReferenceHeight = 1920.f;
+  // Axis values are movements per this much game time. A drag counts as far as it moves,
+  // whatever the frame rate; a held stick or key counts its rate times the frame's time, so a
+  // steady hold moves as far in a second at any frame rate.
+  static constexpr float kAxisFrameTime = 1.f / 60.f;
 
   enum class PointerEvent { Down, Move, Up };
   enum class Source { Script, Mouse, Touch, Gamepad };
@@ -45,8 +53,12 @@ class Input {
   // Gamepad state: the left stick's x in [-1, 1] and the d-pad (-1 left, 0, +1 right).
   static void SetGamepadStick(float x);
   static void SetGamepadDpad(int direction);
+  // Steering keys held: -1 left, 0 none (or both), +1 right.
+  static void SetKeyDirection(int direction);
+  // The submit button (gamepad A, Enter, Space) went down; read in the next frame.
+  static void PressSubmit();
 
-  // Mouse, touch (first finger only), window size and game controllers.
+  // Mouse, touch (first finger only), keyboard, window size and game controllers.
   static void HandleSdlEvent(const SDL_Event& event);
 
   // The primary pointer in the current frame.
@@ -59,10 +71,17 @@ class Input {
   static bool GetMouseButtonUp(int button) { return button == 0 && PointerReleased(); }
   static bool GetMouseButton(int button) { return button == 0 && PointerHeld(); }
 
-  // "Mouse X": this frame's horizontal pointer movement in reference pixels times the
-  // sensitivity, plus the gamepad's stick and d-pad. Other names read 0.
+  // "Mouse X": this frame's horizontal drag in reference pixels times the sensitivity, plus the
+  // steering direction times the gamepad setting and the frame's share of kAxisFrameTime.
+  // Other names read 0.
   static float GetAxis(std::string_view name);
+  // The held pointer's horizontal movement this frame, in reference pixels.
   static float PointerDeltaX();
+  // Stick (outside its dead zone), d-pad and steering keys together, in [-1, 1]: these steer
+  // without any button held.
+  static float SteerDirection();
+  // The submit button was pressed this frame.
+  static bool SubmitPressed();
 
   using Settings = InputSettings;
   static const Settings& GetSettings();

@@ -11,6 +11,7 @@ RW_REGISTER_COMPONENT(BoxCollider);
 void BoxCollider::Reflect(Fields& f) {
   Collider::Reflect(f);
   f("size", size);
+  f.Require("size", size.x >= 0 && size.y >= 0 && size.z >= 0, "a size of 0 or more on every axis");
 }
 
 PhysicsShape BoxCollider::Shape() const {

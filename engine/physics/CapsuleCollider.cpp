@@ -12,6 +12,8 @@ void CapsuleCollider::Reflect(Fields& f) {
   Collider::Reflect(f);
   f("radius", radius);
   f("height", height);
+  f.Require("radius", radius >= 0, "a radius of 0 or more");
+  f.Require("height", height >= 0, "a height of 0 or more");
   f("direction", direction);
   if (f.Reading() && (direction < 0 || direction > 2))
     f.Context().Fail(f.Pointer() + "/direction", "expected 0 (x), 1 (y) or 2 (z)");

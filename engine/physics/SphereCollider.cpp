@@ -11,6 +11,7 @@ RW_REGISTER_COMPONENT(SphereCollider);
 void SphereCollider::Reflect(Fields& f) {
   Collider::Reflect(f);
   f("radius", radius);
+  f.Require("radius", radius >= 0, "a radius of 0 or more");
 }
 
 PhysicsShape SphereCollider::Shape() const {

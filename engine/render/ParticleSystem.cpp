@@ -30,6 +30,9 @@ void ParticleSystem::Reflect(Fields& f) {
   f("sizeOverLifetime", sizeOverLifetime);
   f("colorOverLifetime", colorOverLifetime);
   f("maxParticles", maxParticles);
+  // Every slot is allocated up front: a huge count would cost gigabytes for nothing.
+  f.Require("maxParticles", maxParticles >= 0 && maxParticles <= kMaxParticleCount,
+            "0 to " + std::to_string(kMaxParticleCount) + " particles");
   f("simulationSpace", simulationSpace);
   f("blend", blend);
   f("texture", texture);

@@ -36,6 +36,7 @@ class ParticleSystem : public Component {
   Curve sizeOverLifetime;
   Gradient colorOverLifetime;
   int maxParticles = 1000;
+  static constexpr int kMaxParticleCount = 100000;
   SimulationSpace simulationSpace = SimulationSpace::Local;
   Blend blend = Blend::Alpha;
   std::shared_ptr<Texture> texture;

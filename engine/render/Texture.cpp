@@ -4,11 +4,68 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
+
+#include <sys/stat.h>
 
 namespace rw {
 
+namespace {
+
+// Reads the size a PNG claims before anything is decoded: a few hundred bytes may claim
+// 65535 x 65535 pixels, 16 GB once decoded.
+bool CheckPngHeader(const std::string& path, std::string& error) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+  unsigned char head[24] = {};
+  std::FILE* f = std::fopen(path.c_str(), "rb");
+  if (!f) {
+    error = path + ": cannot read image (" + std::strerror(errno) + ")";
+    return false;
+  }
+  const size_t n = std::fread(head, 1, sizeof head, f);
+  std::fclose(f);
+  if (n < sizeof head || std::memcmp(head, kSignature, 8) != 0 ||
+      std::memcmp(head + 12, "IHDR", 4) != 0) {
+    error = path + ": not a PNG image";
+    return false;
+  }
+  auto be32 = [](const unsigned char* p) {
+    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
+  };
+  const uint32_t w = be32(head + 16), h = be32(head + 20);
+  if (w == 0 || h == 0 || w > uint32_t(kMaxImageSide) || h > uint32_t(kMaxImageSide)) {
+    error = path + ": the image claims " + std::to_string(w) + " x " + std::to_string(h) +
+            " pixels; each side must be 1 to " + std::to_string(kMaxImageSide);
+    return false;
+  }
+  return true;
+}
+
+// Collects what the PNG encoder writes, so the file is written (and checked) in one place.
+struct MemoryWriter {
+  std::string bytes;
+  static size_t Write(SDL_RWops* ctx, const void* ptr, size_t size, size_t num) {
+    auto* self = static_cast<MemoryWriter*>(ctx->hidden.unknown.data1);
+    self->bytes.append(static_cast<const char*>(ptr), size * num);
+    return num;
+  }
+  static Sint64 Size(SDL_RWops* ctx) {
+    return Sint64(static_cast<MemoryWriter*>(ctx->hidden.unknown.data1)->bytes.size());
+  }
+  static Sint64 Seek(SDL_RWops* ctx, Sint64, int) { return Size(ctx); }
+  static size_t Read(SDL_RWops*, void*, size_t, size_t) { return 0; }
+  static int Close(SDL_RWops* ctx) {
+    SDL_FreeRW(ctx);
+    return 0;
+  }
+};
+
+}  // namespace
+
 bool LoadImage(const std::string& path, Image& out, std::string& error) {
+  if (!CheckPngHeader(path, error)) return false;
   SDL_Surface* loaded = IMG_Load(path.c_str());
   if (!loaded) {
     error = path + ": cannot read image (" + IMG_GetError() + ")";
@@ -45,10 +102,41 @@ bool SavePNG(const Image& image, const std::string& path, std::string& error) {
     error = path + ": cannot wrap pixels (" + SDL_GetError() + ")";
     return false;
   }
-  int rc = IMG_SavePNG(surface, path.c_str());
+  MemoryWriter png;
+  SDL_RWops* rw = SDL_AllocRW();
+  if (!rw) {
+    SDL_FreeSurface(surface);
+    error = path + ": out of memory";
+    return false;
+  }
+  rw->hidden.unknown.data1 = &png;
+  rw->write = MemoryWriter::Write;
+  rw->size = MemoryWriter::Size;
+  rw->seek = MemoryWriter::Seek;
+  rw->read = MemoryWriter::Read;
+  rw->close = MemoryWriter::Close;
+  const int rc = IMG_SavePNG_RW(surface, rw, 1);
   SDL_FreeSurface(surface);
-  if (rc != 0) {
-    error = path + ": cannot write PNG (" + IMG_GetError() + ")";
+  if (rc != 0 || png.bytes.empty()) {
+    error = path + ": cannot encode PNG (" + IMG_GetError() + ")";
+    return false;
+  }
+  // Every step of the write is checked: a full disk must not leave a short file that looks
+  // like a picture.
+  std::FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) {
+    error = path + ": cannot write PNG (" + std::strerror(errno) + ")";
+    return false;
+  }
+  bool ok = std::fwrite(png.bytes.data(), 1, png.bytes.size(), f) == png.bytes.size();
+  ok = std::fflush(f) == 0 && ok;
+  const int writeErrno = errno;
+  ok = std::fclose(f) == 0 && ok;
+  if (!ok) {
+    error = path + ": cannot write PNG (" + std::strerror(writeErrno ? writeErrno : errno) + ")";
+    // A short file is removed; a device such as /dev/full is left alone.
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) std::remove(path.c_str());
     return false;
   }
   return true;

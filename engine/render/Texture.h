@@ -21,8 +21,11 @@ struct Image {
   uint8_t* At(int x, int y) { return &pixels[(size_t(y) * width + x) * 4]; }
 };
 
-// Reads a PNG (or any format SDL2_image knows). On failure returns false and sets error to a
-// message naming the file.
+// The largest side of an image that is loaded, in pixels (docs/content.md lists the limits).
+inline constexpr int kMaxImageSide = 8192;
+
+// Reads a PNG file; one claiming more than kMaxImageSide pixels on a side is refused unread. On
+// failure returns false and sets error to a message naming the file.
 bool LoadImage(const std::string& path, Image& out, std::string& error);
 // Writes a PNG; returns false and sets error on failure.
 bool SavePNG(const Image& image, const std::string& path, std::string& error);

@@ -1,6 +1,9 @@
 // Appends progression events to the analytics file and the trace.
 #include "engine/services/Analytics.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -58,8 +61,11 @@ void Append(const json& line) {
   const fs::path& file = State().file;
   std::error_code ec;
   fs::create_directories(file.parent_path(), ec);
-  std::FILE* out = std::fopen(file.c_str(), "ab");
+  // A link planted in the data folder is not followed: the line would land in someone's file.
+  const int fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  std::FILE* out = fd < 0 ? nullptr : ::fdopen(fd, "ab");
   if (!out) {
+    if (fd >= 0) ::close(fd);
     log::error("analytics: cannot append to {}: {}", file.string(), std::strerror(errno));
     return;
   }

@@ -68,13 +68,14 @@ HapticPattern Haptics::PatternOf(HapticKind kind) {
 
 void Haptics::Play(HapticKind kind) {
   const auto value = static_cast<int32_t>(kind);
-  Trace::Emit("haptic", {{"kind", value}});
   if (value < 0 || value > static_cast<int32_t>(HapticKind::None)) {
     log::warn("haptics: unknown haptic kind {}; nothing played", value);
     return;
   }
   const HapticPattern pattern = PatternOf(kind);
-  if (pattern.durationMs == 0) return;
+  if (pattern.durationMs == 0) return;  // None: nothing to feel, nothing to trace
+  // Traced whether or not a pad is there to rumble: the pattern is what the player gets.
+  Trace::Emit("haptic", {{"kind", value}});
   SDL_GameController* pad = ConnectedPad();
   if (!pad) {
     log::debug("haptics: kind {} (no pad to rumble)", value);

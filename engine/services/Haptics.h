@@ -28,9 +28,9 @@ struct HapticPattern {
 
 class Haptics {
  public:
-  // Plays the pattern of a kind; kinds outside 0..9 play nothing. Emits the trace event
-  // `haptic` {kind} in every case. Needs nothing: without SDL's game controller subsystem or a
-  // connected pad only the trace and a debug log line remain.
+  // Plays the pattern of a kind; None and kinds outside 0..9 play nothing. Emits the trace
+  // event `haptic` {kind} for every pattern played. Needs nothing: without SDL's game
+  // controller subsystem or a connected pad only the trace and a debug log line remain.
   static void Play(HapticKind kind);
   static void Play(int32_t kind) { Play(static_cast<HapticKind>(kind)); }
 

@@ -61,11 +61,18 @@ concept SaveReflectable = requires(T& t, SaveFieldWriter& w, SaveFieldReader& r)
 class SaveStore {
  public:
   static constexpr const char* kFileName = "save.json";
+  // Nesting of the file (records one level down); deeper files are set aside as damaged.
+  static constexpr int kMaxDepth = 32;
 
   // The user's data folder. Until one is set (or after an empty one), SDL's per-user preference
   // folder is used.
   static void SetDirectory(const std::filesystem::path& directory);
   static std::filesystem::path Directory();
+  // Why the default folder cannot be used (empty when it can); nothing is written then.
+  static const std::string& DirectoryError();
+  // Creates `dir` for this user alone (0700), or checks that it is a real folder (not a link)
+  // owned by this user and closes it to others. False, with the reason, otherwise.
+  static bool MakePrivateFolder(const std::filesystem::path& dir, std::string& error);
   static std::filesystem::path FilePath();
 
   // Drops what is in memory and reads the file again on next use.
@@ -132,6 +139,8 @@ class SaveStore {
   // Test-only: the next writes stop after the temporary file is written and before it replaces
   // the save file, as a crash there would.
   static void SetFailBeforeRenameForTest(bool fail);
+  // Test-only: writes skip the flush to disk (fuzzing writes thousands of times a second).
+  static void SetSyncForTest(bool sync);
 
  private:
   // `what` follows the record's JSON pointer: ": message" or "/field: message".

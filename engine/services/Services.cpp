@@ -11,27 +11,34 @@
 
 namespace rw {
 
-bool Services::Configure(const ServicesOptions& options) {
+bool Services::Configure(const ServicesOptions& options, std::string* error) {
   Localization::SetContentDirectory(options.contentDirectory);
   if (options.language.empty())
     Localization::UseSystemLanguage();
   else
     Localization::SetLanguage(options.language);
 
-  if (options.saveDirectory.empty()) return true;
+  auto fail = [&](const std::string& why) {
+    log::error("save folder: {}", why);
+    if (error) *error = why;
+    return false;
+  };
+  if (options.saveDirectory.empty()) {
+    if (const std::string& why = SaveStore::DirectoryError(); !why.empty()) return fail(why);
+    return true;
+  }
+  const auto& dir = options.saveDirectory;
+  SaveStore::SetDirectory(dir);
   std::error_code ec;
-  const bool exists = std::filesystem::exists(options.saveDirectory, ec);
-  if (exists && !std::filesystem::is_directory(options.saveDirectory, ec)) {
-    log::error("save folder {} is not a folder", options.saveDirectory.string());
-    SaveStore::SetDirectory(options.saveDirectory);
-    return false;
+  const auto st = std::filesystem::status(dir, ec);
+  if (std::filesystem::exists(st)) {
+    if (!std::filesystem::is_directory(st)) return fail(dir.string() + " is not a folder");
+    return true;
   }
-  SaveStore::SetDirectory(options.saveDirectory);
-  if (!exists && !std::filesystem::create_directories(options.saveDirectory, ec) && ec) {
-    log::error("save folder {} cannot be created: {}", options.saveDirectory.string(),
-               ec.message());
-    return false;
-  }
+  if (dir.has_parent_path()) std::filesystem::create_directories(dir.parent_path(), ec);
+  // The player's saves and logs are theirs alone.
+  std::string why;
+  if (!SaveStore::MakePrivateFolder(dir, why)) return fail(why);
   return true;
 }
 

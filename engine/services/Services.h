@@ -16,9 +16,10 @@ struct ServicesOptions {
 
 class Services {
  public:
-  // False (and logged) when the save folder is unusable; the services then still run, but saves
-  // and analytics lines fail with their own errors.
-  static bool Configure(const ServicesOptions& options);
+  // False (and logged, with the reason in `error`) when the save folder is unusable: a file, a
+  // folder that cannot be made, or no private default folder. The services then still run, but
+  // saves and analytics lines fail with their own errors; the game refuses to start.
+  static bool Configure(const ServicesOptions& options, std::string* error = nullptr);
   // Before SDL shuts down.
   static void Shutdown();
 };

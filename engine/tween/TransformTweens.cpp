@@ -100,28 +100,78 @@ struct JumpDriver {
   }
 };
 
-enum class PunchKind { Position, Scale, Rotation };
+// An offset added on top of whatever else moves a value. While nothing else writes the value,
+// it is base + offset exactly (a punch ends on its start value to the bit); when something else
+// has moved it since the last step, that move is kept and the offset rides on it.
+template <class V>
+struct Additive {
+  V base{}, last{}, written{};
+  void Begin(V current, V zero) {
+    base = written = current;
+    last = zero;
+  }
+  V Next(V current, V offset) {
+    if (current != written) base = current - last;
+    last = offset;
+    written = base + offset;
+    return written;
+  }
+};
 
+struct AdditiveRotation {
+  glm::quat base{1, 0, 0, 0}, last{1, 0, 0, 0}, written{1, 0, 0, 0};
+  void Begin(glm::quat current) {
+    base = written = current;
+    last = glm::quat(1, 0, 0, 0);
+  }
+  glm::quat Next(glm::quat current, glm::quat offset) {
+    if (current != written) base = glm::normalize(current * glm::conjugate(last));
+    last = offset;
+    written = base * offset;
+    return written;
+  }
+};
+
+// A punch swings an offset out and back to zero on top of the value, so a tween beside it on
+// the same value (a gate resizing the toy while it hops) keeps its effect.
 struct PunchDriver {
   Transform* t;
   glm::vec3 punch{};
-  glm::vec3 fromV{};
-  glm::quat fromQ{1, 0, 0, 0};
+  Additive<glm::vec3> value{};
   int vibrato;
   float elasticity;
-  PunchKind kind;
+  bool scale;  // else the local position
   bool snapping;
-  void Begin() {
-    if (kind == PunchKind::Position) fromV = t->LocalPosition();
-    if (kind == PunchKind::Scale) fromV = t->LocalScale();
-    if (kind == PunchKind::Rotation) fromQ = t->LocalRotation();
-  }
+  void Begin() { value.Begin(scale ? t->LocalScale() : t->LocalPosition(), glm::vec3(0.0f)); }
   void Apply(float e, float) {
     const glm::vec3 offset = punch * PunchWave(std::clamp(e, 0.0f, 1.0f), vibrato, elasticity);
-    if (kind == PunchKind::Position) t->SetLocalPosition(Snap(fromV + offset, snapping));
-    if (kind == PunchKind::Scale) t->SetLocalScale(fromV + offset);
-    if (kind == PunchKind::Rotation) t->SetLocalRotation(fromQ * QuatFromEuler(offset));
+    if (scale)
+      t->SetLocalScale(value.Next(t->LocalScale(), offset));
+    else
+      t->SetLocalPosition(value.Next(t->LocalPosition(), Snap(offset, snapping)));
   }
+};
+
+struct PunchRotationDriver {
+  Transform* t;
+  glm::vec3 punch{};
+  AdditiveRotation value{};
+  int vibrato;
+  float elasticity;
+  void Begin() { value.Begin(t->LocalRotation()); }
+  void Apply(float e, float) {
+    const glm::vec3 offset = punch * PunchWave(std::clamp(e, 0.0f, 1.0f), vibrato, elasticity);
+    t->SetLocalRotation(value.Next(t->LocalRotation(), QuatFromEuler(offset)));
+  }
+};
+
+// Adds `by` to the local scale over the tween, on top of the value like a punch.
+struct ScaleByDriver {
+  Transform* t;
+  glm::vec3 by{};
+  Additive<glm::vec3> value{};
+  void Begin() { value.Begin(t->LocalScale(), glm::vec3(0.0f)); }
+  void Apply(float e, float) { t->SetLocalScale(value.Next(t->LocalScale(), by * e)); }
 };
 
 template <class Driver>
@@ -162,6 +212,9 @@ Tween ScaleTo(Transform& t, glm::vec3 end, float duration, TweenManager& m) {
 Tween ScaleTo(Transform& t, float end, float duration, TweenManager& m) {
   return ScaleTo(t, glm::vec3(end), duration, m);
 }
+Tween ScaleBy(Transform& t, glm::vec3 by, float duration, TweenManager& m) {
+  return Start(m, t, ScaleByDriver{&t, by, {}}, duration);
+}
 
 Tween RotateTo(Transform& t, glm::vec3 eulerDegrees, float duration, TweenManager& m) {
   return RotateTo(t, QuatFromEuler(eulerDegrees), duration, m);
@@ -183,24 +236,15 @@ Tween JumpTo(Transform& t, glm::vec3 end, float height, int jumps, float duratio
 
 Tween PunchPosition(Transform& t, glm::vec3 punch, float duration, int vibrato, float elasticity,
                     bool snapping, TweenManager& m) {
-  return Start(
-      m, t,
-      PunchDriver{&t, punch, {}, {1, 0, 0, 0}, vibrato, elasticity, PunchKind::Position, snapping},
-      duration);
+  return Start(m, t, PunchDriver{&t, punch, {}, vibrato, elasticity, false, snapping}, duration);
 }
 Tween PunchScale(Transform& t, glm::vec3 punch, float duration, int vibrato, float elasticity,
                  TweenManager& m) {
-  return Start(
-      m, t, PunchDriver{&t, punch, {}, {1, 0, 0, 0}, vibrato, elasticity, PunchKind::Scale, false},
-      duration);
+  return Start(m, t, PunchDriver{&t, punch, {}, vibrato, elasticity, true, false}, duration);
 }
 Tween PunchRotation(Transform& t, glm::vec3 punchDegrees, float duration, int vibrato,
                     float elasticity, TweenManager& m) {
-  return Start(
-      m, t,
-      PunchDriver{
-          &t, punchDegrees, {}, {1, 0, 0, 0}, vibrato, elasticity, PunchKind::Rotation, false},
-      duration);
+  return Start(m, t, PunchRotationDriver{&t, punchDegrees, {}, vibrato, elasticity}, duration);
 }
 
 }  // namespace rw

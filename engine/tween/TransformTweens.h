@@ -26,6 +26,9 @@ Tween MoveYTo(Transform& t, float y, float duration, bool snapping = false,
 
 Tween ScaleTo(Transform& t, glm::vec3 end, float duration, TweenManager& m = TweenManager::Main());
 Tween ScaleTo(Transform& t, float end, float duration, TweenManager& m = TweenManager::Main());
+// Adds `by` to the local scale over the duration, on top of whatever else changes it (punches
+// and other relative tweens add up with it; an absolute tween overrides it while it runs).
+Tween ScaleBy(Transform& t, glm::vec3 by, float duration, TweenManager& m = TweenManager::Main());
 
 // World rotation, the shortest way round.
 Tween RotateTo(Transform& t, glm::vec3 eulerDegrees, float duration,
@@ -42,7 +45,9 @@ Tween JumpTo(Transform& t, glm::vec3 end, float height, int jumps, float duratio
              bool snapping = false, TweenManager& m = TweenManager::Main());
 
 // Shakes away from the start value by `punch` and back: `vibrato` swings over the duration,
-// `elasticity` (0..1) how far each swing goes past the start the other way. Ends where it began.
+// `elasticity` (0..1) how far each swing goes past the start the other way. The swing is an
+// offset added to the value, so it ends where it began plus whatever other tweens changed
+// meanwhile.
 Tween PunchPosition(Transform& t, glm::vec3 punch, float duration, int vibrato = 10,
                     float elasticity = 1.0f, bool snapping = false,
                     TweenManager& m = TweenManager::Main());

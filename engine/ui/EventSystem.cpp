@@ -103,11 +103,13 @@ void EventSystem::Process() {
   if (pressed || released || Input::PointerHeld() || pos != lastPointer_) pointerSeen_ = true;
   lastPointer_ = pos;
   // Before any pointer input the position means nothing: nothing is hovered.
-  if (!pointerSeen_) return;
-  SceneObject* hit = HitTest(pos);
-  UpdateHover(hit, pos);
-  if (pressed) Press(hit, pos);
-  if (released) Release(hit, pos);
+  if (pointerSeen_) {
+    SceneObject* hit = HitTest(pos);
+    UpdateHover(hit, pos);
+    if (pressed) Press(hit, pos);
+    if (released) Release(hit, pos);
+  }
+  if (Input::SubmitPressed()) Submit();
 }
 
 void EventSystem::PointerDown(glm::vec2 screen) {
@@ -195,21 +197,44 @@ void EventSystem::UpdateHover(SceneObject* hit, glm::vec2 screen) {
   hovered_.swap(hoverScratch_);
 }
 
+namespace {
+SceneObject* PressTaker(SceneObject* from) {
+  SceneObject* down = FindHandlerObject<IPointerDownHandler>(from);
+  return down ? down : FindHandlerObject<IPointerClickHandler>(from);
+}
+}  // namespace
+
+bool EventSystem::TapReaches(RectTransform& rect) {
+  SceneObject& o = rect.Owner();
+  if (!o.ActiveInHierarchy() || o.DestroyRequested()) return false;
+  glm::vec2 centre;
+  if (!ScreenCenterOf(rect, centre)) return false;
+  SceneObject* wanted = PressTaker(&o);
+  return wanted && PressTaker(Raycast(centre)) == wanted;
+}
+
 bool EventSystem::PressAt(RectTransform& rect) {
   SceneObject& o = rect.Owner();
   if (!o.ActiveInHierarchy() || o.DestroyRequested()) return false;
-  const GroupState g = GroupStateOf(o);
-  if (!g.Reachable() || !g.interactable) return false;
   glm::vec2 centre;
   if (!ScreenCenterOf(rect, centre)) return false;
-  if (!FindHandlerObject<IPointerDownHandler>(&o) && !FindHandlerObject<IPointerClickHandler>(&o)) {
-    return false;
-  }
-  Ref<SceneObject> alive(&o);
-  UpdateHover(&o, centre);
-  Press(&o, centre);
-  Release(alive.Get(), centre);
-  return true;
+  const bool reached = TapReaches(rect);
+  TapAt(centre);
+  return reached;
+}
+
+void EventSystem::TapAt(glm::vec2 screen) {
+  SceneObject* hit = Raycast(screen);
+  Ref<SceneObject> alive(hit);
+  UpdateHover(hit, screen);
+  Press(hit, screen);
+  // Like a tap inside one frame: the release goes where the press was hit.
+  Release(alive.Get(), screen);
+}
+
+void EventSystem::Submit() {
+  if (!submitTarget) return;
+  if (RectTransform* rect = submitTarget()) PressAt(*rect);
 }
 
 void EventSystem::SendMove(MoveDirection direction) {

@@ -2,6 +2,7 @@
 // counting, enter and exit.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include <glm/vec2.hpp>
@@ -42,9 +43,18 @@ class EventSystem {
   void PointerUp(glm::vec2 screen);
   void PointerMove(glm::vec2 screen);
 
-  // Presses an element as a tap at its centre would: down, up and click go to it and its
-  // handling parents, whatever lies above it. False when it is inactive or cannot take events.
+  // A tap at the element's centre, taken by whatever a player's tap there would reach (down, up
+  // and click in one go). True when the element itself took it; false when it is inactive, takes
+  // no press, or lies hidden or covered (then what covers it takes the tap, as for a player).
   bool PressAt(RectTransform& rect);
+  // Whether a tap at the element's centre would reach it.
+  bool TapReaches(RectTransform& rect);
+  // A tap at a point of the reference screen, through the hit test.
+  void TapAt(glm::vec2 screen);
+
+  // The element the submit button (gamepad A, Enter, Space) presses, as a tap at its centre;
+  // set by the game, null for none.
+  static inline std::function<RectTransform*()> submitTarget;
 
   // A navigation move for the selected element (the last one pressed).
   void SendMove(MoveDirection direction);
@@ -67,6 +77,7 @@ class EventSystem {
   void Press(SceneObject* hit, glm::vec2 screen);
   void Release(SceneObject* hit, glm::vec2 screen);
   void UpdateHover(SceneObject* hit, glm::vec2 screen);
+  void Submit();
   SceneObject* HitTest(glm::vec2 screen) const;
 
   static inline EventSystem* current_ = nullptr;

@@ -8,7 +8,11 @@ namespace rw::game {
 struct GlobalData {
   int targetFrameRate = 60;
 
-  void Reflect(Fields& f) { f("targetFrameRate", targetFrameRate); }
+  void Reflect(Fields& f) {
+    f("targetFrameRate", targetFrameRate);
+    f.Require("targetFrameRate", targetFrameRate >= 1 && targetFrameRate <= 1000,
+              "frames per second from 1 to 1000");
+  }
 };
 
 }  // namespace rw::game

@@ -4,7 +4,7 @@
 #include "engine/render/PostProcessVolume.h"
 #include "engine/render/RenderFields.h"
 #include "engine/render/RenderSystem.h"
-#include "game/gameplay/CameraManager.h"
+#include "game/services/CameraManager.h"
 
 namespace rw::game {
 

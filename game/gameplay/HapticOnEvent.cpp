@@ -4,7 +4,7 @@
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
 #include "engine/core/Registry.h"
-#include "game/gameplay/HapticManager.h"
+#include "game/services/HapticManager.h"
 
 namespace rw::game {
 

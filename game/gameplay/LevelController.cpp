@@ -9,12 +9,15 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/EventBus.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/WaitFor.h"
 #include "engine/ui/UIImage.h"
@@ -28,6 +31,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -58,6 +62,28 @@ void EndFields(nlohmann::json& fields) {
   }
 }
 
+// Whether a copy of the template carries a toy model on its root, following a root that is
+// itself a copy of another template.
+bool CarriesToy(const Template& tmpl) {
+  const nlohmann::json* root = &tmpl.root;
+  std::shared_ptr<const Template> held;
+  for (int depth = 0; depth < 16 && root->is_object(); ++depth) {
+    if (auto c = root->find("components"); c != root->end() && c->is_array()) {
+      for (const auto& entry : *c) {
+        auto type = entry.is_object() ? entry.find("type") : entry.end();
+        if (type == entry.end() || !type->is_string()) continue;
+        std::unique_ptr<Component> probe = ComponentRegistry::Create(type->get<std::string>());
+        if (dynamic_cast<Toy*>(probe.get())) return true;
+      }
+    }
+    auto inner = root->find("template");
+    if (inner == root->end() || !inner->is_string()) return false;
+    held = Content::LoadTemplate(inner->get<std::string>(), tmpl.file, "/template");
+    root = &held->root;
+  }
+  return false;
+}
+
 }  // namespace
 
 void LevelController::LevelToy::Reflect(Fields& f) {
@@ -76,9 +102,12 @@ LevelController::LevelController()
 
 void LevelController::Reflect(Fields& f) {
   f("playerSpeedF", playerSpeedF);
+  // At 0 or less the toy never reaches the tape and the level runs forever.
+  f.Require("playerSpeedF", playerSpeedF > 0, "a forward speed above 0");
   f("playerSpeedH", playerSpeedH);
   f("speedFGain", speedFGain);
   f("maxSpeedF", maxSpeedF);
+  f.Require("maxSpeedF", maxSpeedF > 0, "a speed cap above 0");
   f("canSkipToLevel", canSkipToLevel);
   f("switchCVDuration", switchCVDuration);
   f("fireworkDuration", fireworkDuration);
@@ -172,6 +201,16 @@ void LevelController::ConnectButtons() {
   connect(screen->nextBtn, &LevelController::NextLevel);
 }
 
+void LevelController::CheckLadder() const {
+  for (size_t i = 0; i < toys.size(); ++i) {
+    const TemplateRef& ref = toys[i].toy;
+    const std::string where = "LevelController/toys/" + std::to_string(i) + "/toy";
+    if (!ref) throw ContentError(SceneLabel(), where, "the rung has no toy template");
+    if (!CarriesToy(*ref.tmpl))
+      throw ContentError(SceneLabel(), where, "\"" + ref.path + "\" carries no Toy component");
+  }
+}
+
 void LevelController::InitGame() {
   ToyCharacter* character = player.Get();
   if (!character)
@@ -181,14 +220,16 @@ void LevelController::InitGame() {
                        "rung " + std::to_string(level) + " is outside the ladder of " +
                            std::to_string(toys.size()) + " toys");
   }
+  // Every rung, not only the first: a later rung without a model would leave the hidden old one
+  // taking every contact, and the run would never end.
+  CheckLadder();
   const LevelToy& rung = toys[static_cast<size_t>(level)];
-  const std::string where = "LevelController/toys/" + std::to_string(level) + "/toy";
-  if (!rung.toy) throw ContentError(SceneLabel(), where, "the rung has no toy template");
   SceneObject* copy = Instantiate(rung.toy, &character->GetTransform(), GetScene());
   Toy* toy = copy->GetComponent<Toy>();
   if (!toy) {
     GetScene().DestroyImmediate(copy);
-    throw ContentError(SceneLabel(), where, "\"" + rung.toy.path + "\" carries no Toy component");
+    throw ContentError(SceneLabel(), "LevelController/toys/" + std::to_string(level) + "/toy",
+                       "\"" + rung.toy.path + "\" carries no Toy component");
   }
   copy->GetTransform().SetLocalPosition(glm::vec3(0.0f));
   copy->GetTransform().SetLocalRotation(glm::quat(1, 0, 0, 0));
@@ -202,6 +243,13 @@ void LevelController::SetState(const char* s) {
   Trace::Emit("state", {{"state", state}});
 }
 
+bool LevelController::EndRun() {
+  // A run ends once: an evolution finishing in a pond, or water after the tape, changes nothing.
+  if (runEnded) return false;
+  runEnded = true;
+  return true;
+}
+
 void LevelController::StartGame() {
   isInGame = true;
   startGame.Invoke();
@@ -210,6 +258,7 @@ void LevelController::StartGame() {
 }
 
 void LevelController::LevelFailed(std::string reason) {
+  if (!EndRun()) return;
   Analytics::ProgressionEvent(ProgressionStatus::Fail, SceneName());
   isInGame = false;
   gameOver.Invoke();
@@ -222,6 +271,7 @@ void LevelController::LevelFailed(std::string reason) {
 }
 
 void LevelController::LevelVictory() {
+  if (!EndRun()) return;
   Analytics::ProgressionEvent(ProgressionStatus::Complete, SceneName());
   isInGame = false;
   gameOver.Invoke();
@@ -291,6 +341,25 @@ void VictoryStep(int step) {
   Trace::Emit("victory", {{"step", step}});
 }
 
+// The bar over the top of the screen (level, coins, progress) would sit over the cinematic;
+// it steps aside until the success page comes.
+void ShowTopBar(bool show) {
+  UIGame* screen = UIGame::instance.Get();
+  if (RectTransform* bar = screen ? screen->areaAdapter.Get() : nullptr)
+    bar->Owner().SetActive(show);
+}
+
+// "2 of 4 toys", in the player's language.
+std::string CollectedCaption(int reached, int total) {
+  std::string text = TextUtils::Loc("collected_toys");
+  if (text.empty()) text = "{0} of {1} toys";
+  for (auto [mark, value] : {std::pair{"{0}", reached}, std::pair{"{1}", total}}) {
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
+  }
+  return text;
+}
+
 // The authored piece the victory scene needs is missing: the step goes on without it.
 void Missing(const char* what) {
   log::warn("victory: {} is missing; that part of the scene is skipped", what);
@@ -315,6 +384,7 @@ Routine LevelController::IEGameVictory() {
 
   // 1. The camera turns to the toy.
   VictoryStep(1);
+  ShowTopBar(false);
   if (VirtualCamera* cv = camera(0)) {
     cv->SetFollow(playerTrans.Get());
     cv->SetLookAt(playerTrans.Get());
@@ -337,9 +407,14 @@ Routine LevelController::IEGameVictory() {
   Ref<Transform> box;
   Ref<Transform> lid;
   Ref<ParticleSystem> lidParticles;
-  if (giftSpawnPos && playerTrans)
-    giftSpawnPos->SetPosition(giftSpawnPos->Position() +
-                              glm::vec3(playerTrans->Position().x, 0, 0));
+  if (giftSpawnPos && playerTrans) {
+    const glm::vec3 side(playerTrans->Position().x, 0, 0);
+    // The landing pad the spawn point belongs to goes along, so the box lands on it.
+    if (Transform* pad = giftSpawnPos->Parent())
+      pad->SetPosition(pad->Position() + side);
+    else
+      giftSpawnPos->SetPosition(giftSpawnPos->Position() + side);
+  }
   PrefabCategory* prefabs = DataManager::PrefabCategory();
   if (prefabs && prefabs->giftBox && giftSpawnPos) {
     SceneObject* boxObj = Instantiate(prefabs->giftBox, nullptr, GetScene());
@@ -469,6 +544,7 @@ Routine LevelController::IEGameVictory() {
   VictoryStep(15);
   UIGame* screen = UIGame::instance.Get();
   if (UIPage* page = screen ? screen->pageSucceeded.Get() : nullptr) page->SetState(true);
+  ShowTopBar(true);
   co_await Wait(0.5);
 
   // 16. The collected toys.
@@ -489,6 +565,14 @@ Routine LevelController::IEShowCollectibleToys() {
   root->SetLocalPosition(lp);
   const std::vector<glm::vec2>& offsets = nine ? collectOffsetNine : collectOffsetSixteen;
   PrefabCategory* prefabs = DataManager::PrefabCategory();
+  // A caption beside the grid (a sibling of the show point, so the slots keep their indices).
+  if (Transform* holder = root->Parent()) {
+    if (Transform* caption = holder->Find("CollectCaption")) {
+      if (TextMesh* text = caption->Owner().GetComponentInChildren<TextMesh>(true))
+        text->SetText(CollectedCaption(std::min(level + 1, n), n));
+      caption->Owner().SetActive(true);
+    }
+  }
 
   for (int i = 0; i < n; ++i) {
     if (!collectShowPoint) co_return;
@@ -525,10 +609,19 @@ Routine LevelController::IEShowCollectibleToys() {
       }
     }
     if (auto* spin = slot->Owner().GetComponentInChildren<RotateSelf>(true)) spin->isRotate = shown;
+    // The toy reached in this run is marked.
+    if (Transform* mark = slot->Find("New")) mark->Owner().SetActive(i == level);
     Trace::Emit("collectible", {{"index", i}, {"shown", shown}});
     Tween punch = PunchScale(*slot, glm::vec3(punchScale), punchDuration, 5, 1.0f);
     co_await WaitFor(punch);
   }
+}
+
+void LevelController::AddPickedCoins(int amount) {
+  pickedCoins += amount;
+  Trace::Emit("coin", {{"amount", amount}, {"total", pickedCoins}});
+  EventBus::SetData("CoinPicked", pickedCoins);
+  EventBus::Emit("CoinPicked");
 }
 
 }  // namespace rw::game

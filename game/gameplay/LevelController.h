@@ -76,6 +76,7 @@ class LevelController : public Component {
   void ReflectMethods(Methods& m) override;
 
   void StartGame();
+  // The run's end, failure or victory, is taken once: after either, both do nothing.
   void LevelFailed(std::string reason);
   void LevelVictory();
   void RestartLevel();
@@ -98,12 +99,24 @@ class LevelController : public Component {
   // "ready", "running", "failed", "won" or "left".
   const std::string& State() const { return state; }
 
+  // Coins the toy has picked up along the track in this run; they belong in the player's coins
+  // once the run is won. Every pickup is also emitted on the event bus as "CoinPicked", with
+  // the run's total stored under that name.
+  int PickedCoins() const { return pickedCoins; }
+  void AddPickedCoins(int amount);
+
  private:
   void InitGame();
+  // Every rung names a template that carries a toy model; ContentError naming the rung if not.
+  void CheckLadder() const;
   void ConnectButtons();
   void SetState(const char* s);
+  // True for the first failure or victory of the level, false for any after it.
+  bool EndRun();
 
   std::string state;
+  bool runEnded = false;
+  int pickedCoins = 0;
 };
 
 }  // namespace rw::game

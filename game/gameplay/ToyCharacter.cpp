@@ -2,6 +2,8 @@
 #include "game/gameplay/ToyCharacter.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
@@ -21,6 +23,7 @@
 #include "game/data/PrefabCategory.h"
 #include "game/gameplay/Door.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/ToyTweens.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
@@ -170,15 +173,21 @@ void ToyCharacter::ReadInput() {
   } else {
     playerInputH = Input::GetAxis("Mouse X");
   }
-  if (Input::PointerPressed()) canMoveH = true;
+  // A press released within the same frame (a tap, a quick click, a slow frame) holds nothing,
+  // so it leaves no steering on.
+  if (Input::PointerPressed() && Input::PointerHeld()) canMoveH = true;
 }
 
 void ToyCharacter::Run(float dt) {
   Transform& t = GetTransform();
   t.Translate(kForward * (moveSpeedF * dt), Space::World);
-  if (!canMoveH) return;
-  // The sideways step is the pointer's movement this frame, not a speed of its own.
-  t.Translate(kRight * (playerInputH * moveSpeedH * dt), Space::World);
+  // The stick, the d-pad and the steering keys steer on their own; the pointer while held.
+  if (!canMoveH && Input::SteerDirection() == 0.0f) return;
+  // "Mouse X" is already a movement over this frame, so the step is taken over the axis's own
+  // reference time rather than this frame's: a drag moves the toy as far at any frame rate.
+  // A paused game does not steer.
+  if (dt > 0.0f)
+    t.Translate(kRight * (playerInputH * moveSpeedH * Input::kAxisFrameTime), Space::World);
   glm::vec3 p = t.Position();
   p.x = std::clamp(p.x, minH, maxH);
   t.SetPosition(p);
@@ -191,13 +200,18 @@ void ToyCharacter::TickSpeedEffect(float dt) {
   speedEffectTimer = 0.0f;
   speedEffectDuration = 0.0f;
   moveSpeedF = baseMoveSpeedF;
-  AddGeneralTip("SPEED RECOVERY!!", kWhite, 120.0f);
+  AddGeneralTip(TipTexts::kSpeedRecovery, kWhite, TipTexts::kSpeedRecoverySize);
 }
 
 void ToyCharacter::EnterChangeSpeedEffect(float duration) {
+  // Every change is temporary: a negative duration (authored, or drawn by a random gate) counts
+  // by its length.
+  duration = std::fabs(duration);
   // A new effect never shortens the running one; the elapsed time is wound back instead.
   if (speedEffectDuration < duration) speedEffectDuration = duration;
   speedEffectTimer = std::max(0.0f, speedEffectTimer - duration);
+  // None at all still ends: the next frame's time reaches the shortest duration there is.
+  if (!(speedEffectDuration > 0.0f)) speedEffectDuration = std::numeric_limits<float>::min();
 }
 
 ParticleSystem* ToyCharacter::EvolutionParticle() const {
@@ -260,7 +274,8 @@ Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
   const float speed = std::min(baseMoveSpeedF * (isEvolution ? 1.0f + gain : 1.0f - gain), cap);
   moveSpeedF = speed;
   baseMoveSpeedF = speed;
-  AddGeneralTip(isEvolution ? "SPEED UP!!!" : "SPEED DOWN!!!", kWhite, 150.0f);
+  AddGeneralTip(isEvolution ? TipTexts::kRungSpeedUp : TipTexts::kRungSpeedDown, kWhite,
+                TipTexts::kRungSpeedSize);
   Ref<ParticleSystem>& particle = isEvolution ? evolutionParticle : degenerateParticle;
   if (!particle && prefabs && showPoint) {
     const TemplateRef& fx = isEvolution ? prefabs->evolutionParticle : prefabs->degenerateParticle;
@@ -273,9 +288,9 @@ Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
   }
   if (ParticleSystem* ps = particle.Get()) ps->Play();
   if (isEvolution)
-    AddNotificationTip("EVOLUTION!!!", kYellow, evolutionTextSize);
+    AddNotificationTip(TipTexts::kEvolution, kYellow, evolutionTextSize);
   else
-    AddNotificationTip("DEGENERATE...", kRed, evolutionTextSize);
+    AddNotificationTip(TipTexts::kDegenerate, kRed, evolutionTextSize);
   co_await Wait(effectDuration);
 
   // 3. A copy of the rung reached by now grows in the old model's place.

@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/Toy.h"
 
 namespace rw {
@@ -27,7 +28,7 @@ class ToyCharacter : public Component {
   float shrinkDuration = 0.2f;
   float effectDuration = 0.5f;
   float growDuration = 0.25f;
-  float evolutionTextSize = 180.0f;
+  float evolutionTextSize = TipTexts::kNoticeSize;
   glm::vec3 flattenScale1{1.5f, 0.0f, 1.0f};
   glm::vec3 flattenScale2{0.0f, 1.5f, 1.0f};
   Ref<Toy> toyModel;
@@ -50,7 +51,8 @@ class ToyCharacter : public Component {
   void StartGame();
   void GameOver();
   void DisplayPrice();
-  // Begins or extends a temporary speed change that ends by going back to the base speed.
+  // Begins or extends a temporary speed change that ends by going back to the base speed. A
+  // negative duration counts as its length; 0 goes back at the next frame.
   void EnterChangeSpeedEffect(float duration);
   // Swap the model for the rung the level controller has just reached, up or down. A swap
   // already running is cut short and the new one starts over on the current model.

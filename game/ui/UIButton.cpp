@@ -1,7 +1,7 @@
 // Push button feedback and event re-publishing.
 #include "game/ui/UIButton.h"
 
-#include "game/gameplay/HapticManager.h"
+#include "game/services/HapticManager.h"
 
 #include "engine/core/Registry.h"
 #include "engine/services/EventBus.h"

@@ -6,7 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/EventSystem.h"
-#include "game/gameplay/CameraManager.h"
+#include "game/services/CameraManager.h"
 #include "game/ui/UIButton.h"
 
 namespace rw::game {
@@ -42,6 +42,7 @@ void UIGame::Awake() {
   instance.Reset(this);
   // Scripted runs press the game screen's buttons by field name.
   RunHooks::pressButton = [](const std::string& name) { return PressButton(name); };
+  EventSystem::submitTarget = [] { return FocusedButton(); };
 }
 
 glm::vec2 UIGame::WorldToCanvas(const glm::vec3& worldPos) const {
@@ -74,6 +75,23 @@ bool UIGame::PressButton(std::string_view name) {
   if (!button || !events) return false;
   RectTransform* rect = button->Owner().GetRectTransform();
   return rect && events->PressAt(*rect);
+}
+
+}  // namespace rw::game
+
+namespace rw::game {
+
+RectTransform* UIGame::FocusedButton() {
+  UIGame* game = instance.Get();
+  EventSystem* events = EventSystem::Current();
+  if (!game || !events) return nullptr;
+  // The page's leading action first: moving on beats replaying.
+  for (const Ref<UIButton>* b : {&game->nextBtn, &game->failedPageRestartBtn, &game->startBtn,
+                                 &game->successPageRestartBtn}) {
+    RectTransform* rect = b->Get() ? (*b)->Owner().GetRectTransform() : nullptr;
+    if (rect && events->TapReaches(*rect)) return rect;
+  }
+  return nullptr;
 }
 
 }  // namespace rw::game

@@ -61,9 +61,13 @@ class UIGame : public Component {
 
   // The button field of that name ("startBtn", "nextBtn", ...), or null.
   UIButton* ButtonByName(std::string_view name) const;
-  // Presses a button of the live game screen at its centre through the event system: down,
-  // up and click. False when there is no such button or it cannot take the press now.
+  // Taps the live game screen at a button's centre, as a player would: whatever a tap there
+  // reaches takes it. False when there is no such button or the tap did not reach it (its page
+  // is hidden, still invisible or covered).
   static bool PressButton(std::string_view name);
+  // The button the submit button (gamepad A, Enter, Space) presses: the first of next, retry
+  // after a failure, start and retry after a win that a tap would reach now; null if none.
+  static RectTransform* FocusedButton();
 };
 
 }  // namespace rw::game

@@ -88,6 +88,7 @@ void UIPopTip::Update() {
   if (info.type == PopTipType::CustomText && item->text) {
     item->text->SetColor(info.textColor.ToColor());
     item->text->SetFontSize(info.textSize);
+    item->FitText(info.textSize);
   }
   item->Reset();
   Trace::Emit("pop_tip",

@@ -1,6 +1,7 @@
 // UIPopTipItem: the snap to the path's start, one step along it, the fade out, and the text.
 #include "game/ui/UIPopTipItem.h"
 
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "game/tween/TweenAlpha.h"
@@ -14,6 +15,8 @@ RW_REGISTER_COMPONENT(UIPopTipItem);
 void UIPopTipItem::Reflect(Fields& f) {
   f("text", text);
   f("audioIn", audioIn);
+  f("maxWidth", maxWidth);
+  f("padding", padding);
 }
 
 void UIPopTipItem::Awake() {
@@ -62,6 +65,21 @@ void UIPopTipItem::UpdateContent() {
     case PopTipType::None:
       break;
   }
+}
+
+void UIPopTipItem::FitText(float fontSize) {
+  UIText* label = text.Get();
+  RectTransform* rect = Owner().GetRectTransform();
+  if (!label || !rect || maxWidth <= 0.0f || fontSize <= 0.0f) return;
+  label->SetFontSize(fontSize);
+  const float room = maxWidth - 2.0f * padding.x;
+  glm::vec2 size = label->PreferredSize();
+  // Glyph widths do not quite scale with the size (hinting), so measure again after a shrink.
+  for (int i = 0; i < 4 && size.x > room && size.x > 0.0f; ++i) {
+    label->SetFontSize(label->FontSize() * room / size.x * (i == 0 ? 1.0f : 0.98f));
+    size = label->PreferredSize();
+  }
+  rect->sizeDelta = size + 2.0f * padding;
 }
 
 void UIPopTipItem::Reset() {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/app/RunGame.h"
+#include "tests/e2e/RunGame.h"
 
 namespace rw::test {
 namespace {
@@ -199,6 +199,36 @@ TEST(LevelRun, ALadderThatDoesNotCoverTheAuthoredRungIsAContentError) {
   EXPECT_NE(r.output.find("LevelController/level: rung 5 is outside the ladder of 3 toys"),
             std::string::npos)
       << r.output;
+}
+
+TEST(LevelRun, AuthoredValuesThatCannotWorkAreRefusedAtLoad) {
+  struct Case {
+    std::string pointer;  // of the field, in the fixture level
+    json value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"/objects/4/components/0/playerSpeedF", 0, "expected a forward speed above 0, got 0"},
+      {"/objects/4/components/0/playerSpeedF", -3, "expected a forward speed above 0, got -3"},
+      {"/objects/4/components/0/maxSpeedF", 0, "expected a speed cap above 0"},
+      {"/objects/7/components/2/size", json::array({1, -1, 1}),
+       "expected a size of 0 or more on every axis"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer + " = " + c.value.dump());
+    std::ifstream in(Fixture("tests/e2e/fixtures/rung2.json"));
+    json scene = json::parse(in);
+    scene[json::json_pointer(c.pointer)] = c.value;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("rungway-level-value-" + std::to_string(::getpid()) + ".json");
+    std::ofstream(path) << scene.dump();
+    auto r = Play(path.string(), {}, {"--frames", "5"});
+    std::filesystem::remove(path);
+    EXPECT_EQ(r.exitCode, 2) << r.output;
+    EXPECT_NE(r.output.find(path.filename().string() + ": " + c.pointer + ": " + c.expected),
+              std::string::npos)
+        << r.output;
+  }
 }
 
 TEST(LevelRun, ScreenshotThreeSecondsIntoTheClearLevel) {

@@ -7,7 +7,13 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+#include <iostream>
+
+#include "app/Options.h"
 #include "engine/app/InputScript.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioError.h"
 #include "engine/content/Content.h"
 #include "engine/content/Methods.h"
 #include "engine/content/SceneLoader.h"
@@ -15,6 +21,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Texture.h"
 #include "engine/services/SaveStore.h"
 
 namespace rw::fuzz {
@@ -69,10 +76,18 @@ struct DataAsset {
 
 std::filesystem::path ScratchDir() {
   static const auto dir = [] {
-    auto d = std::filesystem::temp_directory_path() / ("rungway-fuzz-" + std::to_string(::getpid()));
+    auto d =
+        std::filesystem::temp_directory_path() / ("rungway-fuzz-" + std::to_string(::getpid()));
     std::filesystem::create_directories(d / "templates");
     std::ofstream(d / "templates" / "t.json")
         << R"({"name":"T","components":[{"type":"Everything","target":{"ref":"."}}],"children":[{"name":"C"}]})";
+    // Templates that include themselves, directly or in a ring, for inputs that name them.
+    std::ofstream(d / "templates" / "self.json")
+        << R"({"name":"S","children":[{"template":"templates/self.json"}]})";
+    std::ofstream(d / "templates" / "ring_a.json")
+        << R"({"name":"A","children":[{"template":"templates/ring_b.json"}]})";
+    std::ofstream(d / "templates" / "ring_b.json")
+        << R"({"name":"B","template":"templates/ring_a.json"})";
     return d;
   }();
   return dir;
@@ -125,9 +140,12 @@ int FuzzSave(const uint8_t* data, size_t size) {
   const auto dir = ScratchDir() / "save";
   std::filesystem::create_directories(dir);
   std::error_code ec;
-  for (auto& e : std::filesystem::directory_iterator(dir, ec)) std::filesystem::remove(e.path(), ec);
-  std::ofstream(dir / SaveStore::kFileName, std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  for (auto& e : std::filesystem::directory_iterator(dir, ec))
+    std::filesystem::remove(e.path(), ec);
+  std::ofstream(dir / SaveStore::kFileName, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   SaveStore::SetDirectory(dir);
+  SaveStore::SetSyncForTest(false);  // thousands of runs a second: the disk flush is not under test
   SaveStore::Reload();
   if (auto j = SaveStore::GetJson("Player Data")) (void)j->dump();
   (void)SaveStore::HasKey("Player Data");
@@ -142,6 +160,55 @@ int FuzzInput(const uint8_t* data, size_t size) {
     s.Dispatch(1e9, [](const ScriptEvent&) {});
   } catch (const std::runtime_error&) {
     // Malformed scripts are refused with a message.
+  }
+  return 0;
+}
+
+int FuzzCli(const uint8_t* data, size_t size) {
+  Quiet();
+  std::vector<std::string> args{"rungway"};
+  std::string current;
+  for (size_t i = 0; i < size; ++i) {
+    if (data[i] == '\n') {
+      args.push_back(current);
+      current.clear();
+    } else {
+      current += static_cast<char>(data[i]);
+    }
+  }
+  if (!current.empty()) args.push_back(current);
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  // --help and bad options print; the output is not under test.
+  std::streambuf* out = std::cout.rdbuf(nullptr);
+  std::streambuf* err = std::cerr.rdbuf(nullptr);
+  app::Options options;
+  (void)app::ParseOptions(static_cast<int>(args.size()), argv.data(), options);
+  std::cout.rdbuf(out);
+  std::cerr.rdbuf(err);
+  return 0;
+}
+
+int FuzzMedia(const uint8_t* data, size_t size) {
+  Quiet();
+  const auto file = ScratchDir() / "media.bin";
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+  Image image;
+  std::string error;
+  if (LoadImage(file.string(), image, error)) {
+    // What loads is what was claimed, within the limit.
+    if (image.width < 1 || image.height < 1 || image.width > kMaxImageSide ||
+        image.height > kMaxImageSide)
+      std::abort();
+  }
+  try {
+    auto clip = AudioClip::FromFile(file);
+    clip->LoadAudioData();
+    (void)clip->SampleAt(clip->Samples() - 1, clip->Channels() - 1);
+  } catch (const AudioError&) {
+    // A damaged or oversized sound is refused with a message.
   }
   return 0;
 }

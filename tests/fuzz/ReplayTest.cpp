@@ -23,9 +23,21 @@ void ReplayFolder(const char* name, int (*harness)(const uint8_t*, size_t)) {
   EXPECT_GT(files, 0) << "the corpus folder is empty: " << dir;
 }
 
-TEST(FuzzCorpus, Content) { ReplayFolder("content", FuzzContent); }
-TEST(FuzzCorpus, Save) { ReplayFolder("save", FuzzSave); }
-TEST(FuzzCorpus, Input) { ReplayFolder("input", FuzzInput); }
+TEST(FuzzCorpus, Content) {
+  ReplayFolder("content", FuzzContent);
+}
+TEST(FuzzCorpus, Save) {
+  ReplayFolder("save", FuzzSave);
+}
+TEST(FuzzCorpus, Input) {
+  ReplayFolder("input", FuzzInput);
+}
+TEST(FuzzCorpus, Cli) {
+  ReplayFolder("cli", FuzzCli);
+}
+TEST(FuzzCorpus, Media) {
+  ReplayFolder("media", FuzzMedia);
+}
 
 }  // namespace
 }  // namespace rw::fuzz

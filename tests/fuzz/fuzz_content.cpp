@@ -1,4 +1,6 @@
 // libFuzzer entry point for the content reader.
 #include "tests/fuzz/FuzzHarness.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return rw::fuzz::FuzzContent(data, size); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return rw::fuzz::FuzzContent(data, size);
+}

@@ -1,4 +1,6 @@
 // libFuzzer entry point for the input reader.
 #include "tests/fuzz/FuzzHarness.h"
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) { return rw::fuzz::FuzzInput(data, size); }
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  return rw::fuzz::FuzzInput(data, size);
+}

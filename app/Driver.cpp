@@ -230,6 +230,8 @@ void Session::Start() {
       throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
     render->SetPresent(windowed);
     render->SetDrawOnlyCaptured(showHeadless);
+    // A shown headless run presents once a second by design: no measure of the machine's speed.
+    if (showHeadless) render->SetAutoQuality(false);
     render->GetWindow()->SetMinimizeCallback(
         [](bool minimized) { SocialSdk::NotifyShown(!minimized); });
     WindowOpened(*render->GetWindow());
@@ -309,8 +311,9 @@ bool Session::Frame(bool draw) {
   if (!windowed) {
     if (stop || frames >= cap) return false;
     if (showHeadless && render) {
-      // Only the shown frames are drawn; pointer and window events do not steer a scripted run.
-      render->SetPresent(draw);
+      // Only the shown frames (and the last one) are drawn; pointer and window events do not
+      // steer a scripted run.
+      render->SetPresent(draw || frames + 1 >= cap);
       SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     }
     // The frame whose game time reaches --at is the one captured.
@@ -398,7 +401,8 @@ int Run(const Options& o) {
   auto finish = [] {
     // A run stopped by an error has no closing event.
     if (exitCode == 0) Guarded([] { session->End(exitCode); }, exitCode);
-    session.reset();
+    // The page goes on showing the run's last picture: its window (the canvas) stays.
+    if (!KeepsWindowAfterRun()) session.reset();
     if (!Trace::Close()) {
       std::cerr << "rungway: --trace " << tracePath << ": the trace could not be written in full ("
                 << Trace::LastError() << ")\n";

@@ -15,7 +15,7 @@ bool ShowsHeadlessRuns() {
 
 void WindowOpened(Window&) {}
 
-bool PlatformPaused() {
+bool KeepsWindowAfterRun() {
   return false;
 }
 

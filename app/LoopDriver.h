@@ -24,7 +24,8 @@ bool ShowsHeadlessRuns();
 // layout at a capped pixel ratio, and the game pauses while the tab is hidden.
 void WindowOpened(Window& window);
 
-// True while the platform holds the game paused (the browser tab is hidden).
-bool PlatformPaused();
+// True where the game's window outlives the run (the browser: the canvas keeps the last picture
+// on the page, and the page ends with the tab).
+bool KeepsWindowAfterRun();
 
 }  // namespace rw::app

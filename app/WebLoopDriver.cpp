@@ -119,8 +119,8 @@ bool ShowsHeadlessRuns() {
   return true;
 }
 
-bool PlatformPaused() {
-  return gHidden;
+bool KeepsWindowAfterRun() {
+  return true;
 }
 
 }  // namespace rw::app

@@ -166,7 +166,7 @@ function check(condition, message) {
 // The tests.
 
 const levelScripts = JSON.parse(fs.readFileSync(path.join(root, 'content/build.json'), 'utf8')).scenes
-  .map((scene, index) => ({ index, script: `tests/levels/${path.basename(scene, '.json')}.jsonl` }));
+  .map((scene, index) => ({ index, script: `tests/e2e/levels/${path.basename(scene, '.json')}.jsonl` }));
 
 const tests = [];
 const test = (name, fn) => tests.push({ name, fn });
@@ -188,11 +188,9 @@ for (const { index, script } of levelScripts) {
 }
 
 test('start page drawn like the native one', async ({ browser, base }) => {
-  const game = await openGame(browser, base, ['--scene', '0', '--seed', '1']);
-  check(await waitStatus(game.page, 'running', 120000) === 'running', 'the game did not start');
-  await waitEvent(game, () => true, 1).catch(() => {});
-  // The start page is on screen once its page has stepped in.
-  await new Promise((r) => setTimeout(r, 3000));
+  // Frame 120 (2 s) of a headless run is its last, and the one the page shows at its end.
+  const game = await openGame(browser, base, ['--headless', '--scene', '0', '--seed', '1', '--frames', '120']);
+  check(await waitStatus(game.page, 'finished:0', 120000) === 'finished:0', 'the game did not run');
   const shot = await shoot(game.page, 'start');
   const web = await pictureStats(game.page, shot.base64);
   check(web.width === 540 && web.height === 960, `picture is ${web.width} x ${web.height}`);
@@ -201,7 +199,7 @@ test('start page drawn like the native one', async ({ browser, base }) => {
   native(['--headless', '--scene', '0', '--seed', '1', '--screenshot', nativePng, '--at', '2']);
   const ref = await pictureStats(game.page, fs.readFileSync(nativePng).toString('base64'));
   const diff = difference(web, ref);
-  check(diff < 20, `the start page differs from the native one by ${diff.toFixed(1)} per channel`);
+  check(diff < 8, `the start page differs from the native one by ${diff.toFixed(1)} per channel`);
   await game.page.close();
 });
 
@@ -252,7 +250,7 @@ const saveFiles = (page) => page.evaluate(() => {
 });
 
 test('a reload keeps what the game saved (browser storage)', async ({ browser, base }) => {
-  const script = '/tests/levels/level_01.jsonl';
+  const script = '/tests/e2e/levels/level_01.jsonl';
   const files = { [script]: fs.readFileSync(path.join(root, script.slice(1)), 'utf8') };
   const args = ['--headless', '--scene', '0', '--input', script, '--until', 'won', '--seed', '1'];
   const game = await openGame(browser, base, args, { files });
@@ -273,7 +271,7 @@ test('a reload keeps what the game saved (browser storage)', async ({ browser, b
 });
 
 test('the victory is drawn', async ({ browser, base }) => {
-  const script = '/tests/levels/level_01.jsonl';
+  const script = '/tests/e2e/levels/level_01.jsonl';
   const files = { [script]: fs.readFileSync(path.join(root, script.slice(1)), 'utf8') };
   // On the fixed step of the native runs, so the script wins as it does there; the page shows a
   // frame of the run once a second.
@@ -305,8 +303,17 @@ async function benchmark({ browser, base }) {
     };
     requestAnimationFrame(tick);
   }));
-  console.log(`benchmark: level 1 running, 540 x 960, ${fps.toFixed(1)} frames a second`);
   await game.page.close();
+  // The native game on the same machine at the same moment, for comparison: drawn frames of the
+  // same run in a window of the same size (SDL's offscreen driver, Mesa's software rasteriser).
+  const startScript = path.join(temp, 'start.jsonl');
+  fs.writeFileSync(startScript, files['/start.jsonl']);
+  const frames = 300;
+  const t0 = Date.now();
+  native(['--scene', '0', '--seed', '1', '--input', startScript, '--frames', String(frames), '--mute']);
+  const nativeFps = frames / ((Date.now() - t0) / 1000);
+  console.log(`benchmark: level 1 running, 540 x 960: browser (SwiftShader WebGL2) ${fps.toFixed(1)} frames a second, ` +
+    `native (llvmpipe, start-up included) ${nativeFps.toFixed(1)} frames a second`);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -54,6 +54,8 @@ void Tick(void*) {
       }
     } while (more && emscripten_get_now() - start < kHeadlessSliceMs);
   }
+  // The page can tell the game's frames go on (or are paused): Module.rwFrames.
+  EM_ASM({ Module.rwFrames = (Module.rwFrames | 0) + 1; });
   if (more) return;
   s.done = true;
   emscripten_cancel_main_loop();

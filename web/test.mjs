@@ -234,6 +234,28 @@ test('a touch drag steers the toy, mid-run picture drawn', async ({ browser, bas
   check(runs[200].x > 1, `a drag to the right left the toy at x ${runs[200].x}`);
 });
 
+test('a hidden tab pauses the game and a shown one resumes it', async ({ browser, base }) => {
+  const game = await openGame(browser, base, ['--scene', '0', '--seed', '1', '--trace', '-', '--frames', '100000']);
+  check(await waitStatus(game.page, 'running', 120000) === 'running', 'the game did not start');
+  const setHidden = (hidden) => game.page.evaluate((h) => {
+    Object.defineProperty(document, 'hidden', { value: h, configurable: true });
+    Object.defineProperty(document, 'visibilityState', { value: h ? 'hidden' : 'visible', configurable: true });
+    document.dispatchEvent(new Event('visibilitychange'));
+  }, hidden);
+  await new Promise((r) => setTimeout(r, 1000));
+  await setHidden(true);
+  await waitEvent(game, (e) => e.event === 'social_shown' && e.shown === false, 10000);
+  // While hidden no frame runs; once shown they go on.
+  const frames = () => game.page.evaluate(() => Module.rwFrames | 0);
+  const before = await frames();
+  await new Promise((r) => setTimeout(r, 1500));
+  check(await frames() === before, `frames ran while the tab was hidden (${before} -> ${await frames()})`);
+  await setHidden(false);
+  await waitEvent(game, (e) => e.event === 'social_shown' && e.shown === true, 10000);
+  await game.page.waitForFunction((n) => (Module.rwFrames | 0) > n + 1, { timeout: 30000 }, before);
+  await game.page.close();
+});
+
 // The files of the save folder, by name (the log aside, which every run appends to).
 const saveFiles = (page) => page.evaluate(() => {
   const out = {};

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/LoopDriver.h"
@@ -30,6 +31,7 @@
 #include "engine/services/SaveStore.h"
 #include "engine/services/Services.h"
 #include "engine/services/SocialSdk.h"
+#include "game/data/PlayerProgress.h"
 #include "game/ui/UISafeArea.h"
 
 namespace rw::app {
@@ -97,15 +99,48 @@ bool PumpWindowEvents(RenderSystem& render) {
         if (render.GetWindow()) render.GetWindow()->ToggleFullscreen();
         continue;
       }
-      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen()) {
+      // Escape also leaves fullscreen; the game still hears it (it pauses a run).
+      if (key == SDLK_ESCAPE && render.GetWindow() && render.GetWindow()->Fullscreen())
         render.GetWindow()->SetFullscreen(false);
-        continue;
-      }
     }
     render.HandleEvent(e);
     Input::HandleSdlEvent(e);
   }
   return true;
+}
+
+// The window's place and size as the player left them, kept in the save file beside the record.
+constexpr const char* kWindowKey = "Window";
+
+void PlaceWindow(const Options& o, WindowOptions& wo) {
+  const auto saved = SaveStore::GetJson(kWindowKey);
+  if (!saved || !saved->is_object()) return;
+  auto read = [&](const char* name, int lo, int hi) -> std::optional<int> {
+    const auto it = saved->find(name);
+    if (it == saved->end() || !it->is_number_integer()) return std::nullopt;
+    const long long v = it->get<long long>();
+    if (v < lo || v > hi) return std::nullopt;
+    return static_cast<int>(v);
+  };
+  if (!o.sizeGiven) {
+    const auto w = read("width", 90, 8192), h = read("height", 160, 8192);
+    if (w && h) {
+      wo.width = *w;
+      wo.height = *h;
+    }
+  }
+  const auto x = read("x", -16384, 16384), y = read("y", -16384, 16384);
+  if (x && y) {
+    wo.x = x;
+    wo.y = y;
+  }
+}
+
+void SaveWindowPlacement(const Window& window) {
+  if (window.Fullscreen() || window.Minimized()) return;  // keep the last ordinary placement
+  int x = 0, y = 0, w = 0, h = 0;
+  window.GetPlacement(x, y, w, h);
+  SaveStore::SetJson(kWindowKey, {{"x", x}, {"y", y}, {"width", w}, {"height", h}});
 }
 
 std::string UntilEvent(const std::string& until) {
@@ -194,7 +229,7 @@ void Session::Start() {
 
   auto& sm = SceneManager::Get();
   if (Content::Exists("build.json")) sm.LoadBuildList();
-  const StartScene start = ResolveStartScene(o.scene);
+  StartScene start = ResolveStartScene(o.scene);
   if (start.path.empty() && sm.SceneCount() == 0)
     throw std::runtime_error("no scenes: content/build.json lists none");
 
@@ -203,6 +238,9 @@ void Session::Start() {
                              ": unknown device (iPhoneX, iPhoneXsMax, Pixel3XL_LSL, Pixel3XL_LSR)");
   }
   AudioDevice::SetMuted(o.mute);
+  for (QualityLevel level :
+       {QualityLevel::Low, QualityLevel::Medium, QualityLevel::High, QualityLevel::Ultra})
+    if (o.quality == QualityName(level)) ChooseQualityLevel(level);
 
   loop = std::make_unique<EngineLoop>(scene);
   // With the systems up (layer names, input settings) every scene of the build is checked.
@@ -212,6 +250,9 @@ void Session::Start() {
   // Only now, with the options and the content checked, may the trace replace its file.
   if (!Trace::Open(o.trace))
     throw std::runtime_error("--trace " + o.trace + ": cannot write the file");
+  game::PlayerProgress::Launch(o.resetProgress);
+  // Without --scene the game goes on where the player left it.
+  if (o.scene.empty()) start.index = game::PlayerProgress::StartSceneIndex(sm.SceneCount());
   render = loop->FindSystem<RenderSystem>();
   windowed = !o.headless;
   // A headless run in the browser is shown on the page's canvas now and then (see Frame).
@@ -225,6 +266,9 @@ void Session::Start() {
     // A simulated device shows its own shape, letterboxed in the window.
     if (const float aspect = game::UISafeArea::DeviceAspect(game::UISafeArea::Sim); aspect > 0)
       wo.aspect = aspect;
+    if (windowed) PlaceWindow(o, wo);
+    if (Content::Exists("sprites/icon.png"))
+      wo.iconPath = Content::Resolve("sprites/icon.png").string();
     std::string error;
     if (!render->OpenWindow(wo, error))
       throw std::runtime_error("cannot open the game window: " + error + " (try --headless)");
@@ -234,8 +278,16 @@ void Session::Start() {
     if (showHeadless) render->SetAutoQuality(false);
     render->GetWindow()->SetMinimizeCallback(
         [](bool minimized) { SocialSdk::NotifyShown(!minimized); });
+    render->GetWindow()->SetFocusLostCallback([] {
+      if (RunHooks::focusLost) RunHooks::focusLost();
+    });
     WindowOpened(*render->GetWindow());
     Input::SetWindowSize(render->GetWindow()->Width(), render->GetWindow()->Height());
+    if (windowed) {
+      int wx = 0, wy = 0, ww = 0, wh = 0;
+      render->GetWindow()->GetPlacement(wx, wy, ww, wh);
+      Trace::Emit("window", {{"x", wx}, {"y", wy}, {"width", ww}, {"height", wh}});
+    }
   } else if (render && !o.screenshot.empty()) {
     std::string error;
     if (!render->OpenHeadless(o.width, o.height, error))
@@ -286,6 +338,14 @@ void Session::Start() {
         case ScriptEvent::Kind::AppShow:
           SocialSdk::NotifyShown(true);
           break;
+        case ScriptEvent::Kind::AppBlur:
+          if (RunHooks::focusLost) RunHooks::focusLost();
+          break;
+        case ScriptEvent::Kind::Key: {
+          Input::Key key = Input::Key::Count;
+          if (Input::KeyByName(ev.name, key)) Input::FeedKey(key);
+          break;
+        }
         case ScriptEvent::Kind::PointerDown:
           Input::FeedPointer(Input::PointerEvent::Down, ev.x, ev.y);
           break;
@@ -341,6 +401,7 @@ bool Session::Frame(bool draw) {
 void Session::End(int& exitCode) {
   if (!windowed && !screenshotDone)
     throw std::runtime_error("--screenshot: no frame was drawn (is the render module built?)");
+  if (windowed && render && render->GetWindow()) SaveWindowPlacement(*render->GetWindow());
   if (untilListener) Trace::RemoveListener(untilListener);
   untilListener = 0;
   nlohmann::json end = {{"frames", frames}};

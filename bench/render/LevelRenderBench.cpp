@@ -1,12 +1,13 @@
 // Drawing the shipped levels: levels 1 and 6 seen from the running camera at 540x960, at each
 // quality level, against an empty frame (clear and swap) in the same run; triangles and draw
-// calls per frame; what each pass costs; heap allocations per drawn frame.
+// calls per frame (of every level); what each pass costs; heap allocations per drawn frame.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -111,6 +112,21 @@ struct LevelWorld {
   }
 };
 
+// CPU time of the whole process, the rasteriser's threads included: on a shared machine it
+// moves far less with the load than the wall clock does.
+double CpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+template <class F>
+double CpuMsPer(int n, F f) {
+  const double t0 = CpuMs();
+  for (int i = 0; i < n; ++i) f();
+  return (CpuMs() - t0) / n;
+}
+
 template <class F>
 double Ms(F f) {
   auto t0 = std::chrono::steady_clock::now();
@@ -158,12 +174,29 @@ void MeasureLevel(int number) {
     w.Frame();  // applies the level
     const double frame = BestMs([&] { w.Frame(); });
     const double empty = BestMs([&] { w.EmptyFrame(); });
+    const double frameCpu = CpuMsPer(kTimedFrames, [&] { w.Frame(); });
+    const double emptyCpu = CpuMsPer(kTimedFrames, [&] { w.EmptyFrame(); });
+    // What the coarser shapes save: the same frame with every shape at its finest, in turns.
+    double finest = 1e30, coarse = 1e30;
+    for (int k = 0; k < kTimedFrames; ++k) {
+      fr.SetLodPixels(0.0f);
+      w.Frame();
+      finest = std::min(finest, Ms([&] { w.Frame(); }));
+      fr.SetLodPixels(FrameRenderer::kLodPixels);
+      w.Frame();
+      coarse = std::min(coarse, Ms([&] { w.Frame(); }));
+    }
     w.Frame();
     const FrameStats stats = w.render->Stats();
     const std::string name = prefix + Lower(QualityName(q));
     Put(name + "_frame_ms", frame);
     Put(name + "_empty_ms", empty, "%.2f");
     Put(name + "_vs_empty", frame / empty);
+    Put(name + "_cpu_ms", frameCpu);
+    Put(name + "_empty_cpu_ms", emptyCpu, "%.2f");
+    Put(name + "_cpu_vs_empty", frameCpu / emptyCpu);
+    Put(name + "_all_finest_ms", finest);
+    Put(name + "_with_lod_ms", coarse);
     Put(name + "_triangles", stats.triangles, "%.0f");
     Put(name + "_draw_calls", stats.drawCalls, "%.0f");
     Put(name + "_instances", stats.instances, "%.0f");
@@ -191,6 +224,26 @@ void MeasureLevel(int number) {
   for (int i = 0; i < kTimedFrames; ++i) w.Frame();
   Put(std::string(prefix) + "draw_allocations_per_frame",
       double(bench::Allocations() - before) / kTimedFrames, "%.3f");
+}
+
+// The other levels: triangles and draw calls only, one frame per quality level.
+void CountLevel(int number) {
+  char path[64], prefix[32];
+  std::snprintf(path, sizeof(path), "scenes/level_%02d.json", number);
+  std::snprintf(prefix, sizeof(prefix), "level_%02d_", number);
+  LevelWorld w(path);
+  if (!w.ok) {
+    Put(std::string(prefix) + "running", 0, "%.0f");
+    return;
+  }
+  for (QualityLevel q : kQualities) {
+    SetQualityLevel(q);
+    w.Frame();
+    w.Frame();
+    const std::string name = prefix + Lower(QualityName(q));
+    Put(name + "_triangles", w.render->Stats().triangles, "%.0f");
+    Put(name + "_draw_calls", w.render->Stats().drawCalls, "%.0f");
+  }
 }
 
 void Configure() {
@@ -230,6 +283,7 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   rw::MeasureLevel(1);
   rw::MeasureLevel(6);
+  for (int level = 2; level <= 5; ++level) rw::CountLevel(level);
   for (const rw::Figure& f : rw::g_figures) {
     std::printf("%s: ", f.key.c_str());
     std::printf(f.format, f.value);

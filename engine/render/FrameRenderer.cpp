@@ -70,10 +70,15 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius, glm::vec3&
 
 // Half the side of the shadowed box around the camera's focus.
 constexpr float kShadowRadius = 18.0f;
-// The most a coarser mesh may stray from the finest, in pixels of the picture and in texels of
-// the shadow map.
-constexpr float kLodPixels = 0.75f;
+// The most a coarser mesh may stray from the finest in texels of the shadow map (the picture's
+// limit is FrameRenderer::kLodPixels).
 constexpr float kLodTexels = 1.0f;
+
+// How far apart the shadow filter's outermost taps are, in texels: a coarser caster whose
+// outline moves less than half of that is blurred away.
+float ShadowFootprintTexels(int filterRadius) {
+  return std::max(2.0f * kLodTexels, 1.0f + 3.0f * float(filterRadius)) * 0.5f;
+}
 
 Material& MaterialOf(const MeshDraw& d) {
   return d.material ? *d.material : *Material::Default();
@@ -124,6 +129,7 @@ FrameRenderer::~FrameRenderer() {
   if (generation_ == GLContext::Generation() && GLContext::Current() && instanceVbo_) {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &dynVbo_);
+    if (outlineVbo_) glDeleteBuffers(1, &outlineVbo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -149,6 +155,7 @@ void FrameRenderer::EnsureGL() {
   // A new context: every name from the old one is gone with it.
   generation_ = GLContext::Generation();
   glGenBuffers(1, &instanceVbo_);
+  outlineVbo_ = 0;
   glGenBuffers(1, &dynVbo_);
   glGenVertexArrays(1, &dynVao_);
   glGenVertexArrays(1, &emptyVao_);
@@ -209,17 +216,8 @@ void FrameRenderer::EnsureShadowMap(int size) {
 }
 
 void FrameRenderer::EnsureTargets(int width, int height) {
-  // A limit of the context, asked once per context rather than every frame: state queries stall
-  // a browser's GL pipeline.
-  static GLint maxSamples = 0;
-  static uint32_t askedIn = 0;
-  if (askedIn != GLContext::Generation()) {
-    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    askedIn = GLContext::Generation();
-  }
-  int samples =
-      (skipped_ & RenderPass::kMsaa) ? 0 : std::min(settings_.msaaSamples, int(maxSamples));
-  if (samples == 1) samples = 0;
+  // Never more than asked: a driver that rounds 2 up to 4 would charge 4's price for it.
+  const int samples = (skipped_ & RenderPass::kMsaa) ? 0 : SampleCountFor(settings_.msaaSamples);
   if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return;
   targetWidth_ = width;
   targetHeight_ = height;
@@ -260,12 +258,14 @@ void FrameRenderer::EnsureTargets(int width, int height) {
     glDeleteRenderbuffers(1, &msaaDepth_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
   }
+  GLint granted = 0;
   if (samples > 0) {
     glGenFramebuffers(1, &msaaFbo_);
     glGenRenderbuffers(1, &msaaColor_);
     glGenRenderbuffers(1, &msaaDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
@@ -278,8 +278,14 @@ void FrameRenderer::EnsureTargets(int width, int height) {
       glDeleteFramebuffers(1, &msaaFbo_);
       msaaFbo_ = 0;
       targetSamples_ = 0;
+      granted = 0;
     }
   }
+  if (settings_.msaaSamples != loggedAsked_ || granted != loggedGranted_)
+    spdlog::info("render: MSAA at {} quality: {}x asked, {}x granted", QualityName(quality_),
+                 settings_.msaaSamples, granted);
+  loggedAsked_ = settings_.msaaSamples;
+  loggedGranted_ = granted;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -392,6 +398,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
   // finest, so the swap cannot be seen.
   const float pixelsAtUnitDepth = std::abs(q.camera.projection[1][1]) * 0.5f * float(pixelsHigh);
   const float texelsPerUnit = float(std::max(1, settings_.shadowMapSize)) / (2.0f * kShadowRadius);
+  const float shadowError = ShadowFootprintTexels(settings_.shadowFilterRadius) / texelsPerUnit;
   for (size_t i = 0; i < n; ++i) {
     const MeshDraw& d = q.meshes[i];
     if (!d.mesh) continue;
@@ -409,7 +416,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
       // where it is close.
       const float nearest = std::max(depth - radius, q.camera.nearClip);
       viewMesh_[i] =
-          lodable ? d.mesh->ForError(scale, kLodPixels * nearest / pixelsAtUnitDepth) : d.mesh;
+          lodable ? d.mesh->ForError(scale, lodPixels_ * nearest / pixelsAtUnitDepth) : d.mesh;
     }
     if (MaterialOf(d).Transparent()) {
       if (seen) transparent_.push_back({depth, true, int(i), radius, BoundsRect(q.camera, d)});
@@ -417,7 +424,8 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     }
     if (seen) opaqueOrder_.push_back(int(i));
     if (shadowMap && d.castShadows && light.Touches(centre, radius)) {
-      shadowMesh_[i] = lodable ? d.mesh->ForError(scale, kLodTexels / texelsPerUnit) : d.mesh;
+      shadowMesh_[i] =
+          lodable ? d.mesh->ForError(scale, lodPixels_ > 0.0f ? shadowError : 0.0f) : d.mesh;
       shadowOrder_.push_back(int(i));
     }
   }
@@ -557,27 +565,18 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   const glm::vec3 right = q.camera.right, up = q.camera.up;
   const glm::vec2 fullUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-  if (settings_.shadows == ShadowMode::Blob && q.light.shadows &&
+  if (settings_.shadows == ShadowMode::Blob && q.light.shadows && !q.blobs.empty() &&
       !(skipped_ & RenderPass::kShadows)) {
     ran_ |= RenderPass::kShadows;
-    // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
+    // Low quality: a soft dark disc under each thing on the ground instead of a shadow map.
     int cmd = BeginDyn(softDot_.get(), false);
     glm::vec4 dark(0.1f, 0.1f, 0.2f, std::min(1.0f, q.light.shadowStrength * 1.5f));
-    for (const MeshDraw& d : q.meshes) {
-      if (!d.mesh || !d.castShadows || MaterialOf(d).Transparent()) continue;
-      const Bounds& b = d.mesh->GetBounds();
-      glm::vec3 lo(1e30f), hi(-1e30f);
-      for (int k = 0; k < 8; ++k) {
-        glm::vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                         (k & 4) ? b.max.z : b.min.z);
-        glm::vec3 w = glm::vec3(d.model * glm::vec4(corner, 1.0f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-      }
-      glm::vec3 c((lo.x + hi.x) * 0.5f, lo.y + 0.02f, (lo.z + hi.z) * 0.5f);
-      float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.8f;
-      glm::vec3 corners[4] = {c + glm::vec3(-r, 0, r), c + glm::vec3(r, 0, r),
-                              c + glm::vec3(r, 0, -r), c + glm::vec3(-r, 0, -r)};
+    for (const BlobDraw& b : q.blobs) {
+      // Just above the ground it lies on, so it does not flicker into it.
+      const glm::vec3 c = b.centre + glm::vec3(0.0f, 0.02f, 0.0f);
+      const float x = b.halfSize.x, z = b.halfSize.y;
+      glm::vec3 corners[4] = {c + glm::vec3(-x, 0, z), c + glm::vec3(x, 0, z),
+                              c + glm::vec3(x, 0, -z), c + glm::vec3(-x, 0, -z)};
       PushQuad(corners, fullUV, dark);
     }
     EndDyn(cmd, kBlobFirst);
@@ -815,19 +814,61 @@ void FrameRenderer::DrawOpaque(const RenderQueue& q) {
 void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   if (q.outlines.empty() || (skipped_ & RenderPass::kOutlines) || !outlineShader_.Use()) return;
   ran_ |= RenderPass::kOutlines;
+  // Hulls of the same shape go out as one instanced draw, whichever object they belong to, so
+  // a toy of many parts costs a few draws, not two per part.
+  outlineOrder_.clear();
+  for (size_t i = 0; i < q.outlines.size(); ++i) {
+    const OutlineDraw& o = q.outlines[i];
+    if (o.mesh && o.width > 0.0f && !o.mesh->indices.empty()) outlineOrder_.push_back(int(i));
+  }
+  if (outlineOrder_.empty()) return;
+  std::sort(outlineOrder_.begin(), outlineOrder_.end(), [&](int a, int b) {
+    const Mesh* ma = q.outlines[size_t(a)].mesh;
+    const Mesh* mb = q.outlines[size_t(b)].mesh;
+    return ma != mb ? std::less<const Mesh*>()(ma, mb) : a < b;
+  });
+  outlineInstances_.clear();
+  for (int i : outlineOrder_) {
+    const OutlineDraw& o = q.outlines[size_t(i)];
+    outlineInstances_.push_back({o.model, o.color, glm::vec4(o.width, 0.0f, 0.0f, 0.0f)});
+  }
+  if (!outlineVbo_) glGenBuffers(1, &outlineVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(outlineInstances_.size() * sizeof(Instance)),
+               outlineInstances_.data(), GL_STREAM_DRAW);
+
   outlineShader_.Set("uViewProj", q.camera.viewProjection);
   outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
   auto drawAll = [&](bool hull) {
-    for (const OutlineDraw& o : q.outlines) {
-      if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
-      outlineShader_.Set("uModel", o.model);
-      // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
-      outlineShader_.Set("uWidth", hull ? o.width * float(vp.height) / 960.0f : 0.0f);
-      outlineShader_.Set("uColor", o.color);
-      o.mesh->Bind();
-      glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
+    outlineShader_.Set("uWidthScale", hull ? float(vp.height) / 960.0f : 0.0f);
+    size_t i = 0;
+    while (i < outlineOrder_.size()) {
+      Mesh* mesh = q.outlines[size_t(outlineOrder_[i])].mesh;
+      size_t j = i + 1;
+      while (j < outlineOrder_.size() && q.outlines[size_t(outlineOrder_[j])].mesh == mesh) ++j;
+      mesh->Bind();
+      glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+      const size_t base = i * sizeof(Instance);
+      for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(4 + k);
+        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, model) +
+                                                            k * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + k, 1);
+      }
+      const size_t extras[2] = {offsetof(Instance, color), offsetof(Instance, emission)};
+      for (GLuint k = 0; k < 2; ++k) {
+        glEnableVertexAttribArray(8 + k);
+        glVertexAttribPointer(8 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + extras[k]));
+        glVertexAttribDivisor(8 + k, 1);
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                              GLsizei(j - i));
       ++stats_.drawCalls;
-      stats_.triangles += long(o.mesh->indices.size() / 3);
+      stats_.triangles += long(mesh->indices.size() / 3) * long(j - i);
+      i = j;
     }
   };
   // First mark every pixel the outlined meshes cover, so the hulls only show outside the
@@ -931,12 +972,14 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
     ran_ |= RenderPass::kBloom;
     if (blurShader_.Use()) {
       blurShader_.Set("uTex", 0);
-      for (int pass = 0; pass < 4; ++pass) {
+      // One pass across and one down, taps 2.12 texels apart: the same spread (a sigma of
+      // 4.24 half-resolution texels) as two of each 1.5 apart, at half the cost.
+      for (int pass = 0; pass < 2; ++pass) {
         int src = pass % 2, dst = 1 - src;
         glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[dst]);
         glBindTexture(GL_TEXTURE_2D, bloomTex_[src]);
         glm::vec2 step =
-            pass % 2 == 0 ? glm::vec2(1.5f / float(bw), 0) : glm::vec2(0, 1.5f / float(bh));
+            pass % 2 == 0 ? glm::vec2(2.12f / float(bw), 0) : glm::vec2(0, 2.12f / float(bh));
         blurShader_.Set("uStep", step);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
@@ -1003,8 +1046,9 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
       !(skipped_ & RenderPass::kShadows))
     ShadowPass(q);
 
-  const bool offscreen = (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
-                         (settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing));
+  const bool offscreen =
+      (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
+      (settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing));
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

@@ -57,6 +57,11 @@ class FrameRenderer {
   // Reads back the pixels of rect from the default framebuffer, top row first.
   bool ReadPixels(const ViewportRect& rect, Image& out) const;
 
+  // The most a coarser version of a shape may stray from the finest, in pixels: below one the
+  // swap cannot be seen. 0 draws every shape at its finest (benchmarks compare the two).
+  static constexpr float kLodPixels = 0.75f;
+  void SetLodPixels(float pixels) { lodPixels_ = pixels; }
+
   // Leaves the given RenderPass bits out of every frame until cleared (benchmarks price the
   // passes this way); the quality level is untouched.
   void SetSkippedPasses(unsigned passes) { skipped_ = passes; }
@@ -152,6 +157,7 @@ class FrameRenderer {
   QualitySettings settings_;
   FrameStats stats_;
   unsigned skipped_ = 0, ran_ = 0;
+  float lodPixels_ = kLodPixels;
   Batch2D batch_;
 
   Shader meshShader_, depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_,
@@ -177,18 +183,21 @@ class FrameRenderer {
   std::vector<DynVertex> dynSorted_;
   std::vector<DynCommand> dynRuns_;
   std::vector<glm::vec3> lineScratch_;
+  std::vector<int> outlineOrder_;  // outline draw indices, grouped by hull mesh
+  std::vector<Instance> outlineInstances_;
   glm::mat4 lightViewProj_{1.0f};
   bool shadowMapActive_ = false;
 
   // GL objects.
   uint32_t generation_ = 0;
-  GLuint instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, emptyVao_ = 0;
+  GLuint instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, emptyVao_ = 0, outlineVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   GLuint bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0};
   int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = -1;
+  int loggedAsked_ = -1, loggedGranted_ = -1;  // the MSAA counts last logged
 };
 
 }  // namespace rw

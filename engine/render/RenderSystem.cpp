@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ActiveList.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -160,14 +161,12 @@ void RenderSystem::BuildQueue() {
         InView(q.camera, glm::vec3(model * glm::vec4(mesh->GetBounds().Center(), 1.0f))));
   }
 
-  for (Outline* o : ActiveList<Outline>::Items()) {
-    if (o->outlineWidth <= 0.0f) continue;
-    const Transform& root = o->GetTransform();
-    for (MeshRenderer* r : ActiveList<MeshRenderer>::Items()) {
-      if (!r->GetMesh() || !r->GetTransform().IsChildOf(&root)) continue;
-      q.outlines.push_back({r->GetMesh(), r->GetTransform().LocalToWorldMatrix(),
-                            V(o->outlineColor), o->outlineWidth});
-    }
+  for (const Outline* o : ActiveList<Outline>::Items()) o->Gather(q.outlines);
+
+  if (renderer_.Settings().shadows == ShadowMode::Blob && q.light.shadows) {
+    BlobDraw blob;
+    for (const BlobShadow* b : ActiveList<BlobShadow>::Items())
+      if (b->Footprint(blob.centre, blob.halfSize)) q.blobs.push_back(blob);
   }
 
   for (ParticleSystem* p : ActiveList<ParticleSystem>::Items()) {

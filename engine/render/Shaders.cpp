@@ -124,29 +124,40 @@ void main() {}
 const char* const kOutlineVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec3 aSmoothNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+// x: the width in pixels of a 960-pixel-tall picture.
+layout(location = 9) in vec4 iWidth;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform float uWidth;
+// Picture height / 960 for the hull; 0 for the pass that marks the object's own pixels.
+uniform float uWidthScale;
 uniform vec2 uViewport;
+out vec4 vColor;
 void main() {
-  vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
-  mat3 m = mat3(uModel);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 clip = uViewProj * model * vec4(aPos, 1.0);
+  mat3 m = mat3(model);
   vec3 worldNormal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aSmoothNormal);
   vec4 clipNormal = uViewProj * vec4(worldNormal, 0.0);
   vec2 dir = clipNormal.xy;
   float len = length(dir);
-  if (len > 1e-5) {
+  float width = iWidth.x * uWidthScale;
+  if (len > 1e-5 && width > 0.0) {
     // Constant width in pixels whatever the distance: offset in normalised device units.
-    clip.xy += dir / len * uWidth * 2.0 / uViewport * clip.w;
+    clip.xy += dir / len * width * 2.0 / uViewport * clip.w;
   }
+  vColor = iColor;
   gl_Position = clip;
 }
 )";
 
 const char* const kOutlineFS = R"(#version 330 core
-uniform vec4 uColor;
+in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = vColor; }
 )";
 
 const char* const kColorVS = R"(#version 330 core
@@ -196,8 +207,10 @@ uniform float uThreshold;
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uTex, vUV).rgb;
-  float b = max(c.r, max(c.g, c.b));
-  float k = smoothstep(uThreshold - 0.1, uThreshold + 0.1, b);
+  // Brightness as the eye sees it: a pale blue or pink surface has one channel near 1 and is
+  // no highlight, while white glints and the haze near the horizon are.
+  float b = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  float k = smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
   fragColor = vec4(c * k, 1.0);
 }
 )";
@@ -246,10 +259,11 @@ void main() {
     c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
   }
   if (uVignette != 0 && uVignetteIntensity > 0.0) {
+    // 1 at the middle of the top and bottom edges; the darkening starts smoothness inside that
+    // and intensity is how far the corners go toward the vignette colour.
     vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
-    float r = length(d) * uVignetteIntensity;
-    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness * 0.5, r);
-    c = mix(c, uVignetteColor, clamp(v, 0.0, 1.0));
+    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
+    c = mix(c, uVignetteColor, clamp(v * uVignetteIntensity, 0.0, 1.0));
   }
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }

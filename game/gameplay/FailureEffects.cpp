@@ -6,11 +6,13 @@
 
 #include "engine/content/Fields.h"
 #include "engine/content/SceneLoader.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/render/Mesh.h"
 #include "engine/render/MeshRenderer.h"
@@ -33,6 +35,7 @@ void FailureEffects::Reflect(Fields& f) {
   f("sinkReach", sinkReach);
   f("sinkDuration", sinkDuration);
   f("partMass", partMass);
+  f("partLayer", partLayer);
 }
 
 void FailureEffects::Start() {
@@ -94,6 +97,10 @@ void FailureEffects::Burst() {
   if (fx) fx->GetTransform().SetPosition(at);
   FXRagdoll* ragdoll = fx ? fx->GetComponentInChildren<FXRagdoll>(true) : nullptr;
   burstParts = 0;
+  const int layer = LayerMask::NameToLayer(partLayer);
+  if (layer < 0)
+    log::warn("FailureEffects on \"{}\": no layer named \"{}\" for the parts", Owner().Name(),
+              partLayer);
   if (toy) {
     // Each visible part of the model becomes a free body in its place.
     std::vector<MeshRenderer*> parts = toy->Owner().GetComponentsInChildren<MeshRenderer>(false);
@@ -103,7 +110,7 @@ void FailureEffects::Burst() {
       const Transform& src = part->GetTransform();
       SceneObject* piece = GetScene().CreateObject(part->Owner().Name() + " Part");
       piece->SetActive(false);
-      piece->SetLayer(12);  // Debris
+      if (layer >= 0) piece->SetLayer(layer);
       Transform& t = piece->GetTransform();
       t.SetPosition(src.Position());
       t.SetRotation(src.Rotation());

@@ -2,6 +2,8 @@
 // toy whose value drops below zero bursts into its parts with a flash.
 #pragma once
 
+#include <string>
+
 #include "engine/content/Content.h"
 #include "engine/core/Component.h"
 
@@ -20,8 +22,10 @@ class FailureEffects : public Component {
   float sinkDepth = 1.8f;
   float sinkReach = 1.6f;
   float sinkDuration = 1.6f;
-  // Mass of each part of a burst toy.
+  // Mass of each part of a burst toy, and the layer the parts fly on (the burst's explosion
+  // pushes that layer).
   float partMass = 0.4f;
+  std::string partLayer = "Debris";
 
   void Reflect(Fields& f) override;
   void Start() override;

@@ -23,6 +23,7 @@
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/data/DataManager.h"
+#include "game/data/PlayerProgress.h"
 #include "game/data/PrefabCategory.h"
 #include "game/gameplay/RotateSelf.h"
 #include "game/gameplay/Toy.h"
@@ -31,6 +32,7 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
+#include "game/ui/UIPause.h"
 #include "game/utils/TextUtils.h"
 
 namespace rw::game {
@@ -198,6 +200,7 @@ void LevelController::ConnectButtons() {
   connect(screen->startBtn, &LevelController::StartGame);
   connect(screen->successPageRestartBtn, &LevelController::RestartLevel);
   connect(screen->failedPageRestartBtn, &LevelController::RestartLevel);
+  connect(screen->pausePageRestartBtn, &LevelController::RestartLevel);
   connect(screen->nextBtn, &LevelController::NextLevel);
 }
 
@@ -240,6 +243,7 @@ void LevelController::InitGame() {
 void LevelController::SetState(const char* s) {
   if (state == s) return;
   state = s;
+  UIPause::SetRunInProgress(state == "running");
   Trace::Emit("state", {{"state", state}});
 }
 
@@ -266,7 +270,8 @@ void LevelController::LevelFailed(std::string reason) {
   SetState("failed");
   UIGame* screen = UIGame::instance.Get();
   if (!screen) return;
-  if (UIText* text = screen->failedReasonTMP.Get()) text->SetText(std::move(reason));
+  // The reason arrives in English (as the trace has it) and is shown in the player's language.
+  if (UIText* text = screen->failedReasonTMP.Get()) text->SetText(TextUtils::LocEnglish(reason));
   if (UIPage* page = screen->pageFailed.Get()) page->SetState(true);
 }
 
@@ -275,7 +280,12 @@ void LevelController::LevelVictory() {
   Analytics::ProgressionEvent(ProgressionStatus::Complete, SceneName());
   isInGame = false;
   gameOver.Invoke();
-  Trace::Emit("level_won");
+  // The player's record, kept between launches, counts the win and banks the toy's value with
+  // the coins picked up on the way.
+  const float value = (player ? player->TotalPrice() : 0.0f) + static_cast<float>(pickedCoins);
+  const PlayerProgress::Reward reward =
+      PlayerProgress::LevelWon(SceneManager::Get().ActiveSceneIndex(), value);
+  Trace::Emit("level_won", {{"coins", PlayerProgress::Coins()}, {"gained", reward.gained}});
   SetState("won");
   StartRoutine(IEGameVictory());
 }

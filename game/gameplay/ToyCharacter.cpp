@@ -142,8 +142,26 @@ void ToyCharacter::DisplayPrice() {
   Toy* toy = toyModel.Get();
   if (!toy) return;
   if (SceneObject* plate = toy->LabelPlate()) plate->SetActive(true);
-  if (TextMesh* label = toy->priceTMP.Get())
+  if (TextMesh* label = toy->priceTMP.Get()) {
     label->SetText("$ " + TextUtils::ParseFraction(totalPrice));
+    FitPricePlate(*toy, *label);
+  }
+}
+
+void ToyCharacter::FitPricePlate(Toy& toy, TextMesh& label) {
+  SceneObject* holder = toy.LabelPlate();
+  Transform* plate = holder ? holder->GetTransform().Find("Plate") : nullptr;
+  if (!plate) return;
+  if (fittedPlate.Get() != plate) {
+    fittedPlate.Reset(plate);
+    plateMinWidth = plate->LocalScale().x;
+  }
+  // The plate is a unit box scaled to size; the text is measured before its own scale.
+  constexpr float kMargin = 0.55f;
+  const float textWidth = label.Size().x * label.GetTransform().LocalScale().x;
+  glm::vec3 scale = plate->LocalScale();
+  scale.x = std::max(plateMinWidth, textWidth + kMargin);
+  plate->SetLocalScale(scale);
 }
 
 void ToyCharacter::SetTotalPrice(float v) {

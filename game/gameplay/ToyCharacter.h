@@ -81,6 +81,8 @@ class ToyCharacter : public Component {
   void TickSpeedEffect(float dt);
   void PlaceMoneyCanvas();
   void TracePrice() const;
+  // The price label's plate widens with its text ("$ 93.3K" stays inside it).
+  void FitPricePlate(Toy& toy, TextMesh& label);
 
   float moveSpeedF = 4.0f;
   float moveSpeedH = 25.0f;
@@ -91,6 +93,8 @@ class ToyCharacter : public Component {
   float speedEffectTimer = 0.0f;
   float speedEffectDuration = 0.0f;
   bool isInEvolution = false;
+  Ref<Transform> fittedPlate;
+  float plateMinWidth = 0.0f;
 };
 
 }  // namespace rw::game

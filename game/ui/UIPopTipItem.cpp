@@ -7,6 +7,7 @@
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenPosition.h"
 #include "game/tween/TweenScale.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -60,7 +61,15 @@ void UIPopTipItem::UpdateContent() {
       text->SetText(value.text.value_or(""));
       break;
     case PopTipType::Level:
-      text->SetText(value.level ? "LEVEL " + std::to_string(*value.level) + " STARTS" : "");
+      if (!value.level) {
+        text->SetText("");
+      } else {
+        // "Level {0} Starts" in the player's language, in capitals.
+        std::string shown = TextUtils::LocUpper("level_starts");
+        const size_t at = shown.find("{0}");
+        if (at != std::string::npos) shown.replace(at, 3, std::to_string(*value.level));
+        text->SetText(shown);
+      }
       break;
     case PopTipType::None:
       break;

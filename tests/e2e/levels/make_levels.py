@@ -157,6 +157,7 @@ def build(plan, base):
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
     objs = with_coins(plan, with_progress(with_feedback(objs)))
+    objs = post_volume(blob_shadow(objs))
     return {"name": plan["name"], "objects": with_victory_staging(plan, objs)}
 
 
@@ -172,8 +173,32 @@ def gate_pop():
                                {"time": 1, "color": "#B98BFF00"}]}]}
 
 
+def post_volume(objs):
+    """The post-processing volume, handed to the quality setting through the camera manager:
+    each quality level gives it that level's profile when it is applied."""
+    objs = [o for o in objs if o["name"] != "Post Processing"]
+    for o in objs:
+        for c in o.get("components", []):
+            if c["type"] == "CameraManager":
+                c["postProcessVolume"] = {"ref": "Post Processing"}
+    volume = {"name": "Post Processing", "components": [
+        {"type": "PostProcessVolume", "profile": "data/post/Medium.json", "weight": 1}]}
+    at = next(i for i, o in enumerate(objs) if o["name"] == "Sun") + 1
+    return objs[:at] + [volume] + objs[at:]
+
+
+def blob_shadow(objs):
+    """The toy's blob shadow (Low quality draws no shadow map): on the player, so one disc lies
+    under whichever toy it carries."""
+    for o in objs:
+        if o["name"] == "Player":
+            o["components"] = [c for c in o["components"] if c["type"] != "BlobShadow"]
+            o["components"].append({"type": "BlobShadow"})
+    return objs
+
+
 def with_feedback(objs):
-    """The money counter, the music and the feedback objects, and the player's gate relay."""
+    """The music and the feedback objects, and the player's gate relay."""
     objs = [o for o in objs if o["name"] not in ("Music", "Feedback")]
     for o in objs:
         if o["name"] == "Player":
@@ -189,9 +214,8 @@ def with_feedback(objs):
             o["children"] = [c for c in o.get("children", []) if c["name"] != "Gate Pop"]
             o["children"].append(gate_pop())
         if o["name"] == "GameManager":
+            # The top bar's coins are the player's, kept between launches: no scene writes them.
             o["components"] = [c for c in o["components"] if c["type"] != "ToyPriceCounter"]
-            o["components"].append({"type": "ToyPriceCounter", "player": {"ref": "Player"},
-                                    "counter": {"ref": "Game Screen/AreaAdapter/TopBar/MoneyCounter"}})
     at = next(i for i, o in enumerate(objs) if o["name"] == "GameManager") + 1
     return objs[:at] + feedback() + objs[at:]
 
@@ -281,7 +305,7 @@ def with_victory_staging(plan, objs):
                     vc.update({"followOffset": [3.6, 4.4, -7.4], "lookAtOffset": [0, 2.0, 0],
                                "followDamping": 0, "lookAtDamping": 0, "fieldOfView": 60})
                 if ch["name"] == "Victory CV 2":
-                    vc.update({"followOffset": [0, 5.0, -13], "lookAtOffset": [0, 4.0, 0]})
+                    vc.update({"followOffset": [0, 5.5, -15], "lookAtOffset": [0, 4.3, 0]})
         if o["name"] == "Main Camera":
             kids = [c for c in o.get("children", []) if c["name"] not in ("CollectShowPoint", "CollectCaption")]
             kids.append({"name": "CollectShowPoint", "position": [0, 0.68, 4.3]})

@@ -1,6 +1,8 @@
 // Headless GL rendering: pictures are read back and checked where the camera projects things.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Font.h"
@@ -386,6 +388,8 @@ TEST_F(PostAndShadows, CastersDarkenTheGroundAtEveryQuality) {
   for (const Case& c : cases) {
     renderer.SetQuality(c.level);
     s.Fill();
+    // Low draws only the discs it is given: the one a blob shadow on the box would give.
+    s.queue.blobs.push_back({{-1.5f, 0.0f, 0.0f}, {0.75f, 0.75f}});
     s.queue.light.direction = glm::normalize(glm::vec3(1, -1, 0));
     s.queue.light.shadows = true;
     Image shadowed = s.Draw(renderer);
@@ -625,6 +629,35 @@ TEST(WindowLifetime, ClosingAWindowLeavesTheOtherDrawable) {
   Image img = s.Draw(renderer);
   glm::ivec2 p = s.Project({-1.5f, 0.5f, 0});
   EXPECT_GT(test::MeanColor(img, p.x, p.y).r, 0.6f);
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(Multisampling, NeverMoreThanAskedAndExactlyWhatTheDriverGrants) {
+  if (!test::SharedWindow()) GTEST_SKIP();
+  const std::vector<int>& counts = SupportedSampleCounts();
+  for (int asked : {0, 1, 2, 3, 4, 8, 64}) {
+    SCOPED_TRACE(asked);
+    const int chosen = SampleCountFor(asked);
+    EXPECT_LE(chosen, asked);
+    for (int c : counts)
+      if (c <= asked) EXPECT_LE(c, chosen) << "the largest count that fits is taken";
+    if (chosen == 0) continue;
+    EXPECT_NE(std::find(counts.begin(), counts.end(), chosen), counts.end());
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, chosen, GL_RGBA8, 8, 8);
+    GLint granted = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+    EXPECT_EQ(granted, chosen);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &rb);
+  }
 }
 
 }  // namespace

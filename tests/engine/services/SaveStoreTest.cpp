@@ -1,6 +1,8 @@
 // Save store: round trips, untouched neighbours, crash safety and damaged files.
 #include "engine/services/SaveStore.h"
 
+#include "engine/services/Analytics.h"
+
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -267,6 +269,13 @@ TEST_F(SaveStoreTest, LinksPlantedInTheDataFolderAreNotFollowed) {
   ASSERT_TRUE(SaveStore::SetJson("k", 1));
   EXPECT_EQ(ReadFile(victim), "precious");
   EXPECT_FALSE(fs::is_symlink(File())) << "the link was set aside and replaced by a real file";
+
+  // The analytics lines are appended in the same folder, never through a link either.
+  fs::create_symlink(victim, dir_.Path() / Analytics::kFileName);
+  Analytics::Initialize();
+  Analytics::ProgressionEvent(ProgressionStatus::Start, "level_01");
+  Analytics::Shutdown();
+  EXPECT_EQ(ReadFile(victim), "precious");
 }
 
 TEST(SaveFolder, APrivateFolderIsMadeOrCheckedBeforeUse) {

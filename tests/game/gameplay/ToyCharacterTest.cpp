@@ -119,6 +119,26 @@ TEST_F(ToyCharacterTest, PriceLabelShowsTheValueOnTheModelsPlate) {
   EXPECT_EQ(toy->priceTMP->Text(), "$ -3");
 }
 
+TEST_F(ToyCharacterTest, ThePricePlateWidensWithALongPriceAndNeverShrinksBelowItsSize) {
+  SceneObject* model = scene.CreateObject("Model", &character->GetTransform());
+  SceneObject* holder = scene.CreateObject("Label Plate", &model->GetTransform());
+  SceneObject* plate = scene.CreateObject("Plate", &holder->GetTransform());
+  plate->GetTransform().SetLocalScale({1.8f, 0.72f, 0.12f});
+  TextMesh* label = scene.CreateObject("Price", &holder->GetTransform())->AddComponent<TextMesh>();
+  label->SetFontSize(4.6f);
+  Toy* toy = model->AddComponent<Toy>();
+  character->SetInfo(toy, 9, 25);
+  character->SetTotalPrice(25);
+  EXPECT_FLOAT_EQ(plate->GetTransform().LocalScale().x, 1.8f) << "a short price keeps the plate";
+  character->SetTotalPrice(93300);
+  ASSERT_EQ(label->Text(), "$ 93.3K");
+  if (label->Size().x <= 0.0f) GTEST_SKIP() << "no font to measure with";
+  EXPECT_GE(plate->GetTransform().LocalScale().x, label->Size().x) << "the text stays on it";
+  EXPECT_FLOAT_EQ(plate->GetTransform().LocalScale().y, 0.72f);
+  character->SetTotalPrice(5);
+  EXPECT_FLOAT_EQ(plate->GetTransform().LocalScale().x, 1.8f);
+}
+
 class ContactTest : public ToyCharacterTest {
  protected:
   void SetUp() override {

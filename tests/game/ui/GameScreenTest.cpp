@@ -28,6 +28,7 @@
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
 #include "game/ui/UIPopTipItem.h"
+#include "tests/TestOutput.h"
 
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -45,10 +46,6 @@ Window* SharedWindow() {
     return w;
   }();
   return window.get();
-}
-
-std::string OutputPath(const std::string& name) {
-  return std::string(RW_BINARY_DIR) + "/" + name;
 }
 
 class GameScreenTest : public ::testing::Test {
@@ -86,7 +83,7 @@ class GameScreenTest : public ::testing::Test {
     const bool ok = render->Capture(img);
     render->UseWindow(nullptr);  // the frames that follow need not be drawn
     std::string error;
-    EXPECT_TRUE(ok && SavePNG(img, OutputPath(name), error)) << error;
+    EXPECT_TRUE(ok && SavePNG(img, test::OutputPath(name), error)) << error;
     return ok;
   }
   static glm::vec3 Pixel(const Image& img, int x, int y) {

@@ -4,7 +4,7 @@
 //   node web/test.mjs [--only NAME] [--screenshots DIR] [--bench]
 //
 // Environment: RW_WEB_DIR (build/web), RW_NATIVE (the native binary the level runs are compared
-// with, default build/test/app/rungway), CHROMIUM (/usr/bin/chromium).
+// with, default build/release/app/rungway), CHROMIUM (/usr/bin/chromium).
 import { spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
@@ -16,7 +16,7 @@ import puppeteer from 'puppeteer-core';
 
 const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '..');
 const webDir = process.env.RW_WEB_DIR || path.join(root, 'build/web');
-const nativeBin = process.env.RW_NATIVE || path.join(root, 'build/test/app/rungway');
+const nativeBin = process.env.RW_NATIVE || path.join(root, 'build/release/app/rungway');
 const chromium = process.env.CHROMIUM || '/usr/bin/chromium';
 
 const argv = process.argv.slice(2);

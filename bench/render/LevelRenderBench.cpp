@@ -1,6 +1,7 @@
 // Drawing the shipped levels: levels 1 and 6 seen from the running camera at 540x960, at each
 // quality level, against an empty frame (clear and swap) in the same run; triangles and draw
 // calls per frame (of every level); what each pass costs; heap allocations per drawn frame.
+// Level 2 is also drawn with its toy of most parts on every rung, for the outline's cost.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,9 +10,12 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include "bench/common/AllocCounter.h"
 #include "engine/app/EngineLoop.h"
@@ -158,10 +162,7 @@ void BestPair(F frame, FrameRenderer& fr, unsigned passes, double& with, double&
   fr.SetSkippedPasses(0);
 }
 
-void MeasureLevel(int number) {
-  char path[64], prefix[32];
-  std::snprintf(path, sizeof(path), "scenes/level_%02d.json", number);
-  std::snprintf(prefix, sizeof(prefix), "level_%02d_", number);
+void MeasureLevel(const std::string& path, const std::string& prefix) {
   LevelWorld w(path);
   if (!w.ok) {
     Put(std::string(prefix) + "running", 0, "%.0f");
@@ -171,6 +172,8 @@ void MeasureLevel(int number) {
   Put(std::string(prefix) + "own_post_volume", w.benchVolume ? 0 : 1, "%.0f");
   for (QualityLevel q : kQualities) {
     SetQualityLevel(q);
+    // A frame of the loop that moves nothing: the level's own volume takes the quality's profile.
+    w.loop->RunFrame(0.0f);
     w.Frame();  // applies the level
     const double frame = BestMs([&] { w.Frame(); });
     const double empty = BestMs([&] { w.EmptyFrame(); });
@@ -224,6 +227,27 @@ void MeasureLevel(int number) {
   for (int i = 0; i < kTimedFrames; ++i) w.Frame();
   Put(std::string(prefix) + "draw_allocations_per_frame",
       double(bench::Allocations() - before) / kTimedFrames, "%.3f");
+}
+
+void MeasureLevel(int number) {
+  char path[64], prefix[32];
+  std::snprintf(path, sizeof(path), "scenes/level_%02d.json", number);
+  std::snprintf(prefix, sizeof(prefix), "level_%02d_", number);
+  MeasureLevel(path, prefix);
+}
+
+// Level 2 with the 55-part cube toy on every rung: what the outline of a toy of many parts costs.
+std::string CubeToyLevel() {
+  const auto root =
+      std::filesystem::temp_directory_path() / "rungway-bench-render-levels" / "content";
+  std::filesystem::create_directories(root / "scenes");
+  nlohmann::json scene = *Content::LoadJson("scenes/level_02.json");
+  for (auto& o : scene["objects"])
+    if (o.value("name", "") == "LevelController")
+      for (auto& rung : o["components"][0]["toys"]) rung["toy"] = "templates/toys/magic_cube.json";
+  std::ofstream(root / "scenes" / "level_02_cube_toy.json") << scene.dump();
+  Content::AddRoot(root);
+  return "scenes/level_02_cube_toy.json";
 }
 
 // The other levels: triangles and draw calls only, one frame per quality level.
@@ -284,6 +308,7 @@ int main(int argc, char** argv) {
   rw::MeasureLevel(1);
   rw::MeasureLevel(6);
   for (int level = 2; level <= 5; ++level) rw::CountLevel(level);
+  rw::MeasureLevel(rw::CubeToyLevel(), "level_02_cube_toy_");
   for (const rw::Figure& f : rw::g_figures) {
     std::printf("%s: ", f.key.c_str());
     std::printf(f.format, f.value);

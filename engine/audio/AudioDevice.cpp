@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/audio/AL.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayback.h"
 

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <AL/al.h>
-
+#include "engine/audio/AL.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"

@@ -59,7 +59,7 @@ class FrameRenderer {
 
   // The most a coarser version of a shape may stray from the finest, in pixels: below one the
   // swap cannot be seen. 0 draws every shape at its finest (benchmarks compare the two).
-  static constexpr float kLodPixels = 0.75f;
+  static constexpr float kLodPixels = 1.0f;
   void SetLodPixels(float pixels) { lodPixels_ = pixels; }
 
   // Leaves the given RenderPass bits out of every frame until cleared (benchmarks price the

@@ -376,12 +376,15 @@ std::shared_ptr<Mesh> Primitive(const std::string& name) {
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   std::shared_ptr<Mesh> mesh;
-  if (name == "Box" || name == "Cube")
+  if (name == "Cube")
+    // The same shape under another name: the same mesh, so its copies share draws.
+    mesh = Primitive("Box");
+  else if (name == "Box")
     mesh = Box();
   else if (name == "RoundedBox")
     mesh = WithLods(RoundedBox(),
                     {RoundedBox(glm::vec3(1.0f), 0.15f, 3), RoundedBox(glm::vec3(1.0f), 0.15f, 2),
-                     RoundedBox(glm::vec3(1.0f), 0.15f, 1), Box()});
+                     RoundedBox(glm::vec3(1.0f), 0.15f, 1), Primitive("Box")});
   else if (name == "Sphere")
     mesh = WithLods(Sphere(), {Sphere(0.5f, 16, 12), Sphere(0.5f, 12, 8), Sphere(0.5f, 8, 6),
                                Sphere(0.5f, 6, 4)});

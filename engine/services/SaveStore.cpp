@@ -16,6 +16,7 @@
 
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
+#include "engine/services/Storage.h"
 
 namespace rw {
 namespace {
@@ -263,6 +264,7 @@ bool WriteFile() {
     return false;
   }
   if (s.sync) SyncDirectory(file.parent_path());
+  storage::Persist();
   return true;
 }
 

@@ -89,13 +89,19 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
   cli.add_option("--screenshot", o.screenshot, "Write the frame at --at seconds to this PNG file");
   cli.add_option("--at", o.at, "Game time in seconds for --screenshot")
       ->check(FiniteIn(0, kMaxRunSeconds));
-  cli.add_option("--width", o.width, "Window width")->check(CLI::Range(90, 8192));
-  cli.add_option("--height", o.height, "Window height")->check(CLI::Range(160, 8192));
+  auto* width = cli.add_option("--width", o.width, "Window width")->check(CLI::Range(90, 8192));
+  auto* height =
+      cli.add_option("--height", o.height, "Window height")->check(CLI::Range(160, 8192));
   cli.add_flag("--fullscreen", o.fullscreen, "Start in fullscreen");
-  cli.add_flag("--mute", o.mute, "No sound");
+  cli.add_flag("--mute", o.mute, "No sound for this run (the saved sound setting is kept)");
+  cli.add_flag("--reset-progress", o.resetProgress,
+               "Start afresh: clear the saved levels, coins and settings");
   cli.add_flag("--verbose", o.verbose, "Log more to stderr");
   cli.add_option("--simulate-device", o.simulateDevice,
                  "Development mode: simulate a device's safe area");
+  cli.add_option("--quality", o.quality,
+                 "Graphics quality, as if the player chose it (automatic quality stays off)")
+      ->check(CLI::IsMember({"Low", "Medium", "High", "Ultra"}));
   try {
     cli.parse(argc, argv);
   } catch (const CLI::CallForHelp& e) {
@@ -107,6 +113,7 @@ std::optional<int> ParseOptions(int argc, char** argv, Options& o) {
     std::cerr << "rungway: " << msg << " (see --help)\n";
     return 2;
   }
+  o.sizeGiven = width->count() > 0 || height->count() > 0;
   return std::nullopt;
 }
 

@@ -27,10 +27,14 @@ struct Options {
   double at = 0;
   int width = 540;
   int height = 960;
+  bool sizeGiven = false;  // --width or --height: wins over the size the player left
   bool fullscreen = false;
   bool mute = false;
+  bool resetProgress = false;
   bool verbose = false;
   std::string simulateDevice;
+  // Empty: the game's own level, which automatic quality may step down.
+  std::string quality;
 };
 
 // Parses argv. Returns an exit code to stop with (0 after --help/--version, 2 for a bad

@@ -18,15 +18,21 @@ if(RW_SANITIZE)
 endif()
 
 # Our own libraries register component types and systems from static initialisers. They are
-# shared libraries, so every registration runs when the program loads.
-set(CMAKE_POSITION_INDEPENDENT_CODE ON)
-add_link_options(-Wl,--no-as-needed)
-set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib/rungway")
+# shared libraries, so every registration runs when the program loads. The browser has no shared
+# libraries: there they are static and the game links them whole (cmake/Web.cmake).
+if(EMSCRIPTEN)
+  set(RW_MODULE_KIND STATIC)
+else()
+  set(RW_MODULE_KIND SHARED)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  add_link_options(-Wl,--no-as-needed)
+  set(CMAKE_INSTALL_RPATH "$ORIGIN/../lib/rungway")
+endif()
 
 # rw_module(NAME SOURCES... DEPS ...): a library for one engine or game module.
 function(rw_module name)
   cmake_parse_arguments(M "" "" "SOURCES;DEPS" ${ARGN})
-  add_library(${name} SHARED ${M_SOURCES})
+  add_library(${name} ${RW_MODULE_KIND} ${M_SOURCES})
   set_property(GLOBAL APPEND PROPERTY RW_MODULES ${name})
   install(TARGETS ${name} LIBRARY DESTINATION lib/rungway)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})

@@ -73,7 +73,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     int kinds = 0;
     for (auto it = j.begin(); it != j.end(); ++it) {
       const std::string& k = it.key();
-      if (k == "pointer" || k == "press" || k == "app" || k == "stick" || k == "submit") {
+      if (k == "pointer" || k == "press" || k == "app" || k == "stick" || k == "submit" ||
+          k == "key") {
         ++kinds;
       } else if (k != "t" && k != "x" && k != "y") {
         Fail(file, lineNo, "unknown field \"" + k + "\"");
@@ -81,7 +82,8 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
     }
     if (kinds != 1) {
       Fail(file, lineNo,
-           "expected exactly one of \"pointer\", \"press\", \"stick\", \"submit\" or \"app\"");
+           "expected exactly one of \"pointer\", \"press\", \"stick\", \"submit\", \"key\" or "
+           "\"app\"");
     }
     if (auto p = j.find("pointer"); p != j.end()) {
       const std::string v = p->is_string() ? p->get<std::string>() : "";
@@ -112,6 +114,16 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         Fail(file, lineNo, "\"press\" must be a button name");
       ev.kind = ScriptEvent::Kind::Press;
       ev.name = b->get<std::string>();
+    } else if (auto key = j.find("key"); key != j.end()) {
+      static constexpr const char* kKeys[] = {"escape", "p",    "start", "up",
+                                              "down",   "left", "right"};
+      const std::string v = key->is_string() ? key->get<std::string>() : "";
+      if (std::find(std::begin(kKeys), std::end(kKeys), v) == std::end(kKeys))
+        Fail(file, lineNo,
+             "\"key\" must be \"escape\", \"p\", \"start\", \"up\", \"down\", \"left\" or "
+             "\"right\"");
+      ev.kind = ScriptEvent::Kind::Key;
+      ev.name = v;
     } else {
       const auto& a = j["app"];
       const std::string v = a.is_string() ? a.get<std::string>() : "";
@@ -119,8 +131,10 @@ InputScript InputScript::Parse(const std::string& text, const std::string& file)
         ev.kind = ScriptEvent::Kind::AppHide;
       } else if (v == "show") {
         ev.kind = ScriptEvent::Kind::AppShow;
+      } else if (v == "blur") {
+        ev.kind = ScriptEvent::Kind::AppBlur;
       } else {
-        Fail(file, lineNo, "\"app\" must be \"hide\" or \"show\"");
+        Fail(file, lineNo, "\"app\" must be \"hide\", \"show\" or \"blur\"");
       }
     }
     script.events_.push_back(ev);

@@ -9,12 +9,23 @@
 namespace rw {
 
 struct ScriptEvent {
-  enum class Kind { PointerDown, PointerMove, PointerUp, Press, AppHide, AppShow, Stick, Submit };
+  enum class Kind {
+    PointerDown,
+    PointerMove,
+    PointerUp,
+    Press,
+    AppHide,
+    AppShow,
+    AppBlur,
+    Stick,
+    Submit,
+    Key
+  };
   double t = 0;
   Kind kind = Kind::PointerMove;
   float x = 0, y = 0;  // screen pixels of the 1080 x 1920 reference screen; x is the stick's
                        // position for Stick
-  std::string name;    // button name for Press
+  std::string name;    // button name for Press, key name for Key
   int line = 0;
 };
 

@@ -13,6 +13,8 @@ struct RunHooks {
   static inline std::function<void(nlohmann::json& fields)> endFields;
   // Presses a named interface button (input scripts' {"press": NAME}); false if there is none.
   static inline std::function<bool(const std::string& name)> pressButton;
+  // The window lost the focus (or an input script said so): the game may pause.
+  static inline std::function<void()> focusLost;
 };
 
 }  // namespace rw

@@ -7,11 +7,10 @@
 #include <fstream>
 #include <system_error>
 
-#include <AL/al.h>
-#include <AL/alext.h>
 #include <SDL.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/audio/AL.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioError.h"
 
@@ -253,7 +252,7 @@ unsigned AudioClip::Buffer() {
   if (!loaded_ || data_.empty()) return 0;
   ALenum format = 0;
   if (format_ == SampleFormat::Float32) {
-    if (!alIsExtensionPresent("AL_EXT_FLOAT32")) return 0;
+    if (!alIsExtensionPresent(kAlFloat32Extension)) return 0;
     format = channels_ == 1 ? AL_FORMAT_MONO_FLOAT32 : AL_FORMAT_STEREO_FLOAT32;
   } else {
     format = channels_ == 1 ? AL_FORMAT_MONO16 : AL_FORMAT_STEREO16;

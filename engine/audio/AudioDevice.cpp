@@ -4,11 +4,9 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <AL/al.h>
-#include <AL/alc.h>
-#include <AL/alext.h>
 #include <spdlog/spdlog.h>
 
+#include "engine/audio/AL.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioPlayback.h"
 
@@ -23,6 +21,8 @@ struct DeviceState {
   std::uint64_t generation = 0;
   int frequency = 44100;
   bool muted = false;
+  bool paused = false;
+  bool silenced = false;
   glm::vec3 listenerPosition{0.0f};
   glm::vec3 listenerForward{0.0f, 0.0f, 1.0f};
   glm::vec3 listenerUp{0.0f, 1.0f, 0.0f};
@@ -49,7 +49,7 @@ void ApplyListener() {
   alListener3f(AL_POSITION, p.x, p.y, p.z);
   const ALfloat orientation[6] = {f.x, f.y, f.z, u.x, u.y, u.z};
   alListenerfv(AL_ORIENTATION, orientation);
-  alListenerf(AL_GAIN, s.muted ? 0.0f : 1.0f);
+  alListenerf(AL_GAIN, s.muted || s.silenced ? 0.0f : 1.0f);
 }
 
 bool MakeContext(ALCdevice* device, const ALCint* attributes) {
@@ -188,6 +188,27 @@ void AudioDevice::SetMuted(bool muted) {
 
 bool AudioDevice::Muted() {
   return State().muted;
+}
+
+void AudioDevice::SetPaused(bool paused) {
+  DeviceState& s = State();
+  if (s.paused == paused) return;
+  s.paused = paused;
+  for (AudioPlayback* p : s.playbacks) {
+    if (!paused)
+      p->SetHeld(false);
+    else if (p->IsPlaying())
+      p->SetHeld(true);
+  }
+}
+
+void AudioDevice::SetSilenced(bool silenced) {
+  State().silenced = silenced;
+  ApplyListener();
+}
+
+bool AudioDevice::Paused() {
+  return State().paused;
 }
 
 void AudioDevice::SetListener(const glm::vec3& position, const glm::vec3& forward,

@@ -35,6 +35,14 @@ class AudioDevice {
   static void SetMuted(bool muted);
   static bool Muted();
 
+  // Pausing holds every sound that is playing or waiting to play, where it is; resuming lets them
+  // go on. Sounds started while paused play (the pause page's own clicks).
+  static void SetPaused(bool paused);
+  static bool Paused();
+  // Nothing is heard at all, new sounds included, while the game is away (minimised); the
+  // --mute choice is kept apart.
+  static void SetSilenced(bool silenced);
+
   static void SetListener(const glm::vec3& position, const glm::vec3& forward, const glm::vec3& up);
   static glm::vec3 ListenerPosition();
 

@@ -23,7 +23,12 @@ void AudioMixerGroup::SetVolumeDb(float db) {
 }
 
 float AudioMixerGroup::Gain() const {
-  return AudioMixer::DecibelsToGain(volumeDb_);
+  return muted_ ? 0.0f : AudioMixer::DecibelsToGain(volumeDb_);
+}
+
+void AudioMixer::SetMuted(bool muted) {
+  muted_ = muted;
+  for (auto& g : groups_) g->SetMuted(muted);
 }
 
 float AudioMixer::DecibelsToGain(float db) {

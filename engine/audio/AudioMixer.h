@@ -20,13 +20,17 @@ class AudioMixerGroup {
   const std::string& ExposedParameter() const { return parameter_; }
   float VolumeDb() const { return volumeDb_; }
   void SetVolumeDb(float db);
-  // 10^(dB/20); anything at or below the floor is silence.
+  // 10^(dB/20); anything at or below the floor, or a muted group, is silence.
   float Gain() const;
+  // Silences the group while keeping its volume.
+  void SetMuted(bool muted) { muted_ = muted; }
+  bool Muted() const { return muted_; }
 
  private:
   std::string name_;
   std::string parameter_;
   float volumeDb_;
+  bool muted_ = false;
 };
 
 class AudioMixer {
@@ -53,9 +57,14 @@ class AudioMixer {
   std::optional<float> GetFloat(const std::string& parameter) const;
   std::vector<std::string> ExposedParameters() const;
 
+  // Every group silent (the player's sound switch), their volumes kept for when it comes back.
+  void SetMuted(bool muted);
+  bool Muted() const { return muted_; }
+
  private:
   std::string name_;
   std::vector<std::shared_ptr<AudioMixerGroup>> groups_;
+  bool muted_ = false;
 };
 
 }  // namespace rw

@@ -4,8 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include <AL/al.h>
-
+#include "engine/audio/AL.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/audio/AudioDevice.h"
 #include "engine/audio/AudioMixer.h"
@@ -100,17 +99,31 @@ void AudioPlayback::PlayDelayed(float seconds) {
   if (!enabled_ || !clip_ || ClipSamples() == 0) return;
   if (state_ != State::Stopped) cursor_ = 0.0;
   StopSource();
+  held_ = false;
   state_ = State::Waiting;
   waitLeft_ = seconds;
 }
 
+void AudioPlayback::SetHeld(bool held) {
+  if (held == held_) return;
+  held_ = held;
+  if (state_ != State::Playing) return;
+  if (held_) {
+    if (source_ != 0 && sourceGeneration_ == AudioDevice::Generation()) alSourcePause(source_);
+  } else {
+    StartSource();  // from the clock's place, which the pause kept
+  }
+}
+
 void AudioPlayback::Start() {
+  held_ = false;
   state_ = State::Playing;
   waitLeft_ = 0.0f;
   StartSource();
 }
 
 void AudioPlayback::Stop() {
+  held_ = false;
   state_ = State::Stopped;
   waitLeft_ = 0.0f;
   cursor_ = 0.0;
@@ -124,7 +137,7 @@ void AudioPlayback::SetEnabled(bool enabled) {
 }
 
 void AudioPlayback::Advance(float dt) {
-  if (!(dt > 0.0f) || state_ == State::Stopped) return;
+  if (!(dt > 0.0f) || state_ == State::Stopped || held_) return;
   if (state_ == State::Waiting) {
     waitLeft_ -= dt;
     if (waitLeft_ > 0.0f) return;
@@ -211,7 +224,7 @@ void AudioPlayback::ApplyPosition() {
 }
 
 void AudioPlayback::DeviceOpened() {
-  if (state_ == State::Playing) StartSource();
+  if (state_ == State::Playing && !held_) StartSource();
 }
 
 void AudioPlayback::DeviceClosing() {

@@ -58,8 +58,14 @@ class AudioPlayback {
   bool Enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
 
-  // Steps the clock by dt seconds of real time; ends a non-looping play at the clip's end.
+  // Steps the clock by dt seconds of real time; ends a non-looping play at the clip's end. A held
+  // playback does not move.
   void Advance(float dt);
+
+  // Held by a pause of the device: silent and still where it was, until released. Play and Stop
+  // release it (a sound started during a pause plays).
+  void SetHeld(bool held);
+  bool Held() const { return held_; }
 
   // The gain OpenAL is given: volume times the group's gain (0 while disabled).
   float EffectiveGain() const;
@@ -89,6 +95,7 @@ class AudioPlayback {
   bool enabled_ = true;
 
   State state_ = State::Stopped;
+  bool held_ = false;
   float waitLeft_ = 0.0f;
   double cursor_ = 0.0;  // in clip sample frames
 

@@ -35,6 +35,7 @@ void VirtualCamera::Reflect(Fields& f) {
 
 void VirtualCamera::OnEnable() {
   activation_ = nextActivation_++;
+  fresh_ = true;
   ActiveList<VirtualCamera>::Add(this);
 }
 
@@ -54,6 +55,8 @@ CameraState VirtualCamera::State() const {
 }
 
 CameraState VirtualCamera::UpdateState(float dt, bool snap) {
+  snap = snap || fresh_;
+  fresh_ = false;
   Transform& t = GetTransform();
   glm::vec3 position = t.Position();
   if (Transform* target = follow.Get()) {
@@ -76,7 +79,8 @@ CameraState VirtualCamera::UpdateState(float dt, bool snap) {
   float leanTarget = 0.0f;
   if (Transform* target = follow.Get(); target && leanPerSpeed != 0.0f && dt > 0.0f) {
     const float x = target->Position().x;
-    if (hasLastX_) leanTarget = glm::clamp((x - lastTargetX_) / dt * leanPerSpeed, -maxLean, maxLean);
+    if (hasLastX_)
+      leanTarget = glm::clamp((x - lastTargetX_) / dt * leanPerSpeed, -maxLean, maxLean);
     lastTargetX_ = x;
     hasLastX_ = true;
   }

@@ -63,6 +63,9 @@ class VirtualCamera : public Component {
   // The view without its roll, so roll never feeds back into the look-at smoothing.
   glm::quat look_{1.0f, 0.0f, 0.0f, 0.0f};
   bool hasLook_ = false;
+  // Set when the camera comes on: it has no earlier state worth easing from, so its first
+  // update takes its targets' framing at once.
+  bool fresh_ = true;
   float lean_ = 0.0f;
   float lastTargetX_ = 0.0f;
   bool hasLastX_ = false;

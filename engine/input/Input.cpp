@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <utility>
 
 #include "engine/content/ContentError.h"
 #include "engine/core/Time.h"
@@ -39,6 +40,8 @@ struct State {
   bool dpadRight = false;
   bool keyLeft = false;
   bool keyRight = false;
+  bool keysPending[static_cast<int>(Input::Key::Count)] = {};
+  bool keysCurrent[static_cast<int>(Input::Key::Count)] = {};
 };
 
 State gState;
@@ -76,6 +79,10 @@ void Input::SetSettings(const Settings& s) {
 }
 
 void Input::BeginFrame() {
+  for (int i = 0; i < static_cast<int>(Key::Count); ++i) {
+    gState.keysCurrent[i] = gState.keysPending[i];
+    gState.keysPending[i] = false;
+  }
   gState.current = gState.pending;
   gState.pending.pressed = false;
   gState.pending.released = false;
@@ -111,6 +118,27 @@ void Input::FeedPointer(PointerEvent event, float x, float y, Source source) {
       s.released = true;
       break;
   }
+}
+
+void Input::FeedKey(Key key) {
+  if (key != Key::Count) gState.keysPending[static_cast<int>(key)] = true;
+}
+
+bool Input::KeyPressed(Key key) {
+  return key != Key::Count && gState.keysCurrent[static_cast<int>(key)];
+}
+
+bool Input::KeyByName(std::string_view name, Key& out) {
+  static constexpr std::pair<std::string_view, Key> kNames[] = {
+      {"escape", Key::Back}, {"p", Key::Pause},   {"start", Key::Pause}, {"up", Key::Up},
+      {"down", Key::Down},   {"left", Key::Left}, {"right", Key::Right}};
+  for (const auto& [n, k] : kNames) {
+    if (n == name) {
+      out = k;
+      return true;
+    }
+  }
+  return false;
 }
 
 void Input::SetWindowSize(int width, int height) {
@@ -150,15 +178,32 @@ void HandleKey(const SDL_KeyboardEvent& k, bool down) {
     case SDLK_LEFT:
     case SDLK_a:
       gState.keyLeft = down;
+      // The arrows also move between a menu's buttons.
+      if (down && k.keysym.sym == SDLK_LEFT) Input::FeedKey(Input::Key::Left);
       break;
     case SDLK_RIGHT:
     case SDLK_d:
       gState.keyRight = down;
+      if (down && k.keysym.sym == SDLK_RIGHT) Input::FeedKey(Input::Key::Right);
       break;
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
     case SDLK_SPACE:
-      if (down && !k.repeat) Input::PressSubmit();
+      // Alt+Enter is the fullscreen key, taken by the driver.
+      if (down && !k.repeat && !(k.keysym.mod & KMOD_ALT)) Input::PressSubmit();
+      return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+      if (down && !k.repeat) Input::FeedKey(Input::Key::Back);
+      return;
+    case SDLK_p:
+      if (down && !k.repeat) Input::FeedKey(Input::Key::Pause);
+      return;
+    case SDLK_UP:
+      if (down) Input::FeedKey(Input::Key::Up);
+      return;
+    case SDLK_DOWN:
+      if (down) Input::FeedKey(Input::Key::Down);
       return;
     default:
       return;
@@ -238,11 +283,25 @@ void Input::HandleSdlEvent(const SDL_Event& e) {
         case SDL_CONTROLLER_BUTTON_A:
           if (down) PressSubmit();
           break;
+        case SDL_CONTROLLER_BUTTON_START:
+          if (down) FeedKey(Key::Pause);
+          break;
+        case SDL_CONTROLLER_BUTTON_B:
+          if (down) FeedKey(Key::Back);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+          if (down) FeedKey(Key::Up);
+          break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+          if (down) FeedKey(Key::Down);
+          break;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
           gState.dpadLeft = down;
+          if (down) FeedKey(Key::Left);
           break;
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
           gState.dpadRight = down;
+          if (down) FeedKey(Key::Right);
           break;
         default:
           break;

@@ -91,6 +91,15 @@ class Input {
   static void LoadSettings(const nlohmann::json& doc, const std::string& file);
   static void LoadSettingsFile(const std::string& path);
 
+  // Menu keys: the keyboard's Escape, P and arrows, the gamepad's Start, B and d-pad (Enter,
+  // Space and A are the submit button above). Like the pointer, a key fed between two BeginFrame
+  // calls reads as pressed in the frame the second call opens.
+  enum class Key { Pause, Back, Up, Down, Left, Right, Count };
+  static void FeedKey(Key key);
+  static bool KeyPressed(Key key);
+  // "escape", "p", "start", "up", "down", "left", "right"; false for any other name.
+  static bool KeyByName(std::string_view name, Key& out);
+
   // Forgets every pointer and gamepad state (settings stay).
   static void Reset();
 };

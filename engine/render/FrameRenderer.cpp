@@ -60,28 +60,24 @@ struct Frustum {
 };
 
 // A sphere around a mesh's bounds, in the world.
-void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius) {
+void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius, glm::vec3& scale) {
   const Bounds& b = d.mesh->GetBounds();
   centre = glm::vec3(d.model * glm::vec4(b.Center(), 1.0f));
-  const float scale =
-      std::max({glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
-                glm::length(glm::vec3(d.model[2]))});
-  radius = 0.5f * glm::length(b.Size()) * scale;
+  scale = {glm::length(glm::vec3(d.model[0])), glm::length(glm::vec3(d.model[1])),
+           glm::length(glm::vec3(d.model[2]))};
+  radius = 0.5f * glm::length(b.Size()) * std::max({scale.x, scale.y, scale.z});
 }
 
-constexpr uint8_t kInView = 1, kInShadow = 2;
+// Half the side of the shadowed box around the camera's focus.
+constexpr float kShadowRadius = 18.0f;
+// The most a coarser mesh may stray from the finest in texels of the shadow map (the picture's
+// limit is FrameRenderer::kLodPixels).
+constexpr float kLodTexels = 1.0f;
 
-bool SameBatch(const MeshDraw& a, const MeshDraw& b) {
-  return a.mesh == b.mesh && a.subMesh == b.subMesh && a.material == b.material &&
-         a.castShadows == b.castShadows && a.receiveShadows == b.receiveShadows;
-}
-
-bool BatchLess(const MeshDraw& a, const MeshDraw& b) {
-  if (a.material != b.material) return std::less<const Material*>()(a.material, b.material);
-  if (a.mesh != b.mesh) return std::less<const Mesh*>()(a.mesh, b.mesh);
-  if (a.subMesh != b.subMesh) return a.subMesh < b.subMesh;
-  if (a.castShadows != b.castShadows) return a.castShadows < b.castShadows;
-  return a.receiveShadows < b.receiveShadows;
+// How far apart the shadow filter's outermost taps are, in texels: a coarser caster whose
+// outline moves less than half of that is blurred away.
+float ShadowFootprintTexels(int filterRadius) {
+  return std::max(2.0f * kLodTexels, 1.0f + 3.0f * float(filterRadius)) * 0.5f;
 }
 
 Material& MaterialOf(const MeshDraw& d) {
@@ -89,6 +85,30 @@ Material& MaterialOf(const MeshDraw& d) {
 }
 
 constexpr float kBlobFirst = 1e9f;
+
+// Screen rectangles are in normalised device units: (min x, min y, max x, max y).
+constexpr glm::vec4 kWholeScreen(-1e30f, -1e30f, 1e30f, 1e30f);
+// How many draws back a transparent thing may look for one of the same look.
+constexpr int kMergeReach = 64;
+
+bool Overlap(const glm::vec4& a, const glm::vec4& b) {
+  return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
+}
+
+// The rectangle a mesh's bounding box covers on screen.
+glm::vec4 BoundsRect(const CameraView& cam, const MeshDraw& d) {
+  const Bounds& b = d.mesh->GetBounds();
+  const glm::mat4 m = cam.viewProjection * d.model;
+  glm::vec4 rect(1e30f, 1e30f, -1e30f, -1e30f);
+  for (int k = 0; k < 8; ++k) {
+    const glm::vec4 clip = m * glm::vec4((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
+                                         (k & 4) ? b.max.z : b.min.z, 1.0f);
+    if (clip.w <= cam.nearClip) return kWholeScreen;
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    rect = glm::vec4(glm::min(glm::vec2(rect), ndc), glm::max(glm::vec2(rect.z, rect.w), ndc));
+  }
+  return rect;
+}
 
 }  // namespace
 
@@ -109,6 +129,7 @@ FrameRenderer::~FrameRenderer() {
   if (generation_ == GLContext::Generation() && GLContext::Current() && instanceVbo_) {
     glDeleteBuffers(1, &instanceVbo_);
     glDeleteBuffers(1, &dynVbo_);
+    if (outlineVbo_) glDeleteBuffers(1, &outlineVbo_);
     glDeleteVertexArrays(1, &dynVao_);
     glDeleteVertexArrays(1, &emptyVao_);
     glDeleteFramebuffers(1, &shadowFbo_);
@@ -134,6 +155,7 @@ void FrameRenderer::EnsureGL() {
   // A new context: every name from the old one is gone with it.
   generation_ = GLContext::Generation();
   glGenBuffers(1, &instanceVbo_);
+  outlineVbo_ = 0;
   glGenBuffers(1, &dynVbo_);
   glGenVertexArrays(1, &dynVao_);
   glGenVertexArrays(1, &emptyVao_);
@@ -166,28 +188,36 @@ void FrameRenderer::EnsureShadowMap(int size) {
   }
   shadowSize_ = size;
   glBindTexture(GL_TEXTURE_2D, shadowTex_);
+#if RW_GLES
+  // ES takes a 24-bit depth texture only as unsigned ints and has no border colour; the mesh
+  // shader already treats points outside the map as lit, so the edge clamp is enough.
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+               GL_UNSIGNED_INT, nullptr);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+#else
   glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_FLOAT,
                nullptr);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_BORDER);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_BORDER);
   float border[4] = {1, 1, 1, 1};
   glTexParameterfv(GL_TEXTURE_2D, GL_TEXTURE_BORDER_COLOR, border);
+#endif
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
   glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
   glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
-  glDrawBuffer(GL_NONE);
+  const GLenum none = GL_NONE;
+  glDrawBuffers(1, &none);
   glReadBuffer(GL_NONE);
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void FrameRenderer::EnsureTargets(int width, int height) {
-  GLint maxSamples = 0;
-  glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-  int samples = std::min(settings_.msaaSamples, int(maxSamples));
-  if (samples == 1) samples = 0;
+  // Never more than asked: a driver that rounds 2 up to 4 would charge 4's price for it.
+  const int samples = (skipped_ & RenderPass::kMsaa) ? 0 : SampleCountFor(settings_.msaaSamples);
   if (width == targetWidth_ && height == targetHeight_ && samples == targetSamples_) return;
   targetWidth_ = width;
   targetHeight_ = height;
@@ -228,12 +258,14 @@ void FrameRenderer::EnsureTargets(int width, int height) {
     glDeleteRenderbuffers(1, &msaaDepth_);
     msaaFbo_ = msaaColor_ = msaaDepth_ = 0;
   }
+  GLint granted = 0;
   if (samples > 0) {
     glGenFramebuffers(1, &msaaFbo_);
     glGenRenderbuffers(1, &msaaColor_);
     glGenRenderbuffers(1, &msaaDepth_);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaColor_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, width, height);
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
     glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth_);
     glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_);
@@ -246,8 +278,14 @@ void FrameRenderer::EnsureTargets(int width, int height) {
       glDeleteFramebuffers(1, &msaaFbo_);
       msaaFbo_ = 0;
       targetSamples_ = 0;
+      granted = 0;
     }
   }
+  if (settings_.msaaSamples != loggedAsked_ || granted != loggedGranted_)
+    spdlog::info("render: MSAA at {} quality: {}x asked, {}x granted", QualityName(quality_),
+                 settings_.msaaSamples, granted);
+  loggedAsked_ = settings_.msaaSamples;
+  loggedGranted_ = granted;
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
@@ -259,7 +297,7 @@ glm::mat4 FrameRenderer::LightViewProj(const RenderQueue& q) {
   glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
                                                          : glm::vec3(0, -1, 0);
   // The shadowed area follows the camera: a box around the point it looks at.
-  const float radius = 18.0f;
+  const float radius = kShadowRadius;
   glm::vec3 focus = q.camera.position + q.camera.forward * radius * 0.8f;
   glm::vec3 up = std::abs(dir.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
   glm::mat4 view = glm::lookAt(focus - dir * 60.0f, focus, up);
@@ -267,84 +305,166 @@ glm::mat4 FrameRenderer::LightViewProj(const RenderQueue& q) {
   return proj * view;
 }
 
-void FrameRenderer::BuildInstances(const RenderQueue& q) {
-  size_t n = q.meshes.size();
-  instances_.resize(2 * n);
-  instanceOf_.resize(n);
-  shadowInstanceOf_.resize(n);
-  passesOf_.assign(n, 0);
-  sorted_.clear();
+int FrameRenderer::FillInstance(const MeshDraw& d) {
+  const Material& m = MaterialOf(d);
+  const PropertySet* ov = d.overrides;
+  auto color = [&](int id, const glm::vec4& fallback) {
+    if (ov && ov->HasColor(id)) return ov->GetColor(id);
+    return m.properties.GetColor(id, fallback);
+  };
+  auto number = [&](int id, float fallback) {
+    if (ov && ov->HasFloat(id)) return ov->GetFloat(id);
+    return m.properties.GetFloat(id, fallback);
+  };
+  Instance inst;
+  inst.model = d.model;
+  inst.color = color(ShaderProperty::MainColor(), glm::vec4(1.0f));
+  inst.color.a *= number(ShaderProperty::Alpha(), 1.0f);
+  inst.emission = color(ShaderProperty::EmissionColor(), glm::vec4(0.0f));
+  inst.emission.a = number(ShaderProperty::ShadeSoftness(), 0.25f);
+  inst.flags = {m.lit ? 1.0f : 0.0f, d.receiveShadows && m.receiveShadows ? 1.0f : 0.0f};
+  instances_.push_back(inst);
+  return int(instances_.size()) - 1;
+}
+
+bool FrameRenderer::SameLook(int a, int b) const {
+  const MeshDraw& da = queue_->meshes[size_t(a)];
+  const MeshDraw& db = queue_->meshes[size_t(b)];
+  return viewMesh_[size_t(a)] == viewMesh_[size_t(b)] && da.subMesh == db.subMesh &&
+         LookOf(da) == LookOf(db);
+}
+
+bool FrameRenderer::SameTransparentLook(const Transparent& a, const Transparent& b) const {
+  if (a.isMesh != b.isMesh) return false;
+  if (a.isMesh) return SameLook(a.index, b.index);
+  const DynCommand& ca = dynCommands_[size_t(a.index)];
+  const DynCommand& cb = dynCommands_[size_t(b.index)];
+  return ca.texture == cb.texture && ca.additive == cb.additive;
+}
+
+bool FrameRenderer::LookLess(int a, int b) const {
+  const MeshDraw& da = queue_->meshes[size_t(a)];
+  const MeshDraw& db = queue_->meshes[size_t(b)];
+  if (viewMesh_[size_t(a)] != viewMesh_[size_t(b)])
+    return std::less<const Mesh*>()(viewMesh_[size_t(a)], viewMesh_[size_t(b)]);
+  if (da.subMesh != db.subMesh) return da.subMesh < db.subMesh;
+  return LookOf(da) < LookOf(db);
+}
+
+FrameRenderer::Look FrameRenderer::LookOf(const MeshDraw& d) {
+  // Everything else a material says travels with the instance (colour, emission, softness,
+  // lit or not, receiving shadows or not), so such materials share one draw.
+  const Material& m = MaterialOf(d);
+  return {m.texture ? m.texture.get() : &Texture::White(), m.blend};
+}
+
+void FrameRenderer::MakeRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadow) {
+  runs.clear();
+  size_t i = 0;
+  while (i < order.size()) {
+    size_t j = i + 1;
+    if (shadow) {
+      const MeshDraw& d = queue_->meshes[size_t(order[i])];
+      while (j < order.size() && shadowMesh_[size_t(order[j])] == shadowMesh_[size_t(order[i])] &&
+             queue_->meshes[size_t(order[j])].subMesh == d.subMesh)
+        ++j;
+    } else {
+      while (j < order.size() && SameLook(order[i], order[j])) ++j;
+    }
+    runs.push_back({int(i), int(j - i), depthOf_[size_t(order[i])], 0});
+    i = j;
+  }
+}
+
+void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
+  queue_ = &q;
+  const size_t n = q.meshes.size();
+  instances_.clear();
+  viewMesh_.assign(n, nullptr);
+  shadowMesh_.assign(n, nullptr);
+  depthOf_.resize(n);
   opaqueOrder_.clear();
   shadowOrder_.clear();
   transparent_.clear();
   // What lies wholly outside the camera's view is not drawn, and what lies wholly outside the
   // shadowed box casts no shadow: the same volumes the GPU would clip to.
-  const bool shadowMap = settings_.shadows == ShadowMode::Map && q.light.shadows;
+  const bool shadowMap =
+      settings_.shadows == ShadowMode::Map && q.light.shadows && !(skipped_ & RenderPass::kShadows);
   if (shadowMap) lightViewProj_ = LightViewProj(q);
   const Frustum view(q.camera.viewProjection);
   const Frustum light(lightViewProj_);
+  // Pixels a unit spans at unit distance, and shadow-map texels a unit spans: a coarser mesh is
+  // chosen where it strays less than about half a pixel (a texel in the shadow map) from the
+  // finest, so the swap cannot be seen.
+  const float pixelsAtUnitDepth = std::abs(q.camera.projection[1][1]) * 0.5f * float(pixelsHigh);
+  const float texelsPerUnit = float(std::max(1, settings_.shadowMapSize)) / (2.0f * kShadowRadius);
+  const float shadowError = ShadowFootprintTexels(settings_.shadowFilterRadius) / texelsPerUnit;
   for (size_t i = 0; i < n; ++i) {
     const MeshDraw& d = q.meshes[i];
     if (!d.mesh) continue;
     glm::vec3 centre;
     float radius;
-    WorldSphere(d, centre, radius);
+    glm::vec3 scale;
+    WorldSphere(d, centre, radius, scale);
     const bool seen = view.Touches(centre, radius);
     if (!seen) ++stats_.culled;
+    const float depth = DepthOf(q, centre);
+    depthOf_[i] = depth;
+    const bool lodable = d.subMesh == 0 && !d.mesh->Lods().empty();
+    if (seen) {
+      // The nearest point of the bounds sets the detail, so a long piece seen end-on is fine
+      // where it is close.
+      const float nearest = std::max(depth - radius, q.camera.nearClip);
+      viewMesh_[i] =
+          lodable ? d.mesh->ForError(scale, lodPixels_ * nearest / pixelsAtUnitDepth) : d.mesh;
+    }
     if (MaterialOf(d).Transparent()) {
-      if (seen) transparent_.push_back({DepthOf(q, centre), true, int(i), radius});
+      if (seen) transparent_.push_back({depth, true, int(i), radius, BoundsRect(q.camera, d)});
       continue;
     }
-    const bool casts = shadowMap && d.castShadows && light.Touches(centre, radius);
-    if (!seen && !casts) continue;
-    passesOf_[i] = uint8_t((seen ? kInView : 0) | (casts ? kInShadow : 0));
-    sorted_.push_back(int(i));
+    if (seen) opaqueOrder_.push_back(int(i));
+    if (shadowMap && d.castShadows && light.Touches(centre, radius)) {
+      shadowMesh_[i] =
+          lodable ? d.mesh->ForError(scale, lodPixels_ > 0.0f ? shadowError : 0.0f) : d.mesh;
+      shadowOrder_.push_back(int(i));
+    }
   }
-  // Within a batch, near instances first: the depth test then skips shading hidden pixels.
-  depthOf_.resize(n);
-  for (int i : sorted_) depthOf_[size_t(i)] = DepthOf(q, glm::vec3(q.meshes[size_t(i)].model[3]));
-  std::sort(sorted_.begin(), sorted_.end(), [&](int a, int b) {
-    const MeshDraw& da = q.meshes[size_t(a)];
-    const MeshDraw& db = q.meshes[size_t(b)];
-    if (BatchLess(da, db)) return true;
-    if (BatchLess(db, da)) return false;
+  // Opaque: one instanced draw per look, the nearest things first within it and the looks
+  // ordered by their nearest member, so the depth test spares shading hidden pixels.
+  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
+    if (LookLess(a, b)) return true;
+    if (LookLess(b, a)) return false;
     return depthOf_[size_t(a)] < depthOf_[size_t(b)];
   });
-  for (int i : sorted_) {
-    if (passesOf_[size_t(i)] & kInView) opaqueOrder_.push_back(i);
-    if (passesOf_[size_t(i)] & kInShadow) shadowOrder_.push_back(i);
+  MakeRuns(opaqueOrder_, viewRuns_, false);
+  std::sort(viewRuns_.begin(), viewRuns_.end(),
+            [](const Run& a, const Run& b) { return a.depth < b.depth; });
+  for (Run& r : viewRuns_) {
+    r.firstInstance = int(instances_.size());
+    for (int k = 0; k < r.count; ++k)
+      FillInstance(q.meshes[size_t(opaqueOrder_[size_t(r.first + k)])]);
   }
-  size_t slot = 0;
-  auto fill = [&](size_t i) {
-    const MeshDraw& d = q.meshes[i];
-    const Material& m = MaterialOf(d);
-    const PropertySet* ov = d.overrides;
-    auto color = [&](int id, const glm::vec4& fallback) {
-      if (ov && ov->HasColor(id)) return ov->GetColor(id);
-      return m.properties.GetColor(id, fallback);
-    };
-    auto number = [&](int id, float fallback) {
-      if (ov && ov->HasFloat(id)) return ov->GetFloat(id);
-      return m.properties.GetFloat(id, fallback);
-    };
-    Instance& inst = instances_[slot];
-    inst.model = d.model;
-    inst.color = color(ShaderProperty::MainColor(), glm::vec4(1.0f));
-    inst.color.a *= number(ShaderProperty::Alpha(), 1.0f);
-    inst.emission = color(ShaderProperty::EmissionColor(), glm::vec4(0.0f));
-    inst.emission.a = number(ShaderProperty::ShadeSoftness(), 0.25f);
-    return int(slot++);
-  };
-  // The picture's instances, then the shadow pass's own run (so each pass batches unbroken).
-  for (int i : opaqueOrder_) instanceOf_[size_t(i)] = fill(size_t(i));
-  for (const Transparent& t : transparent_) instanceOf_[size_t(t.index)] = fill(size_t(t.index));
-  stats_.instances = int(slot);
-  for (int i : shadowOrder_) shadowInstanceOf_[size_t(i)] = fill(size_t(i));
+  // The shadow pass only needs the shape: one draw per mesh.
+  std::sort(shadowOrder_.begin(), shadowOrder_.end(), [&](int a, int b) {
+    if (shadowMesh_[size_t(a)] != shadowMesh_[size_t(b)])
+      return std::less<const Mesh*>()(shadowMesh_[size_t(a)], shadowMesh_[size_t(b)]);
+    return q.meshes[size_t(a)].subMesh < q.meshes[size_t(b)].subMesh;
+  });
+  MakeRuns(shadowOrder_, shadowRuns_, true);
+  for (Run& r : shadowRuns_) {
+    r.firstInstance = int(instances_.size());
+    for (int k = 0; k < r.count; ++k)
+      FillInstance(q.meshes[size_t(shadowOrder_[size_t(r.first + k)])]);
+  }
+}
+
+void FrameRenderer::UploadInstances() {
   glBindBuffer(GL_ARRAY_BUFFER, instanceVbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(1, slot) * sizeof(Instance)), nullptr,
+  const size_t count = instances_.size();
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(std::max<size_t>(1, count) * sizeof(Instance)), nullptr,
                GL_STREAM_DRAW);
-  if (slot)
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(slot * sizeof(Instance)), instances_.data());
+  if (count)
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(Instance)), instances_.data());
 }
 
 void FrameRenderer::BindInstanceAttributes(size_t firstInstance) {
@@ -365,6 +485,10 @@ void FrameRenderer::BindInstanceAttributes(size_t firstInstance) {
   glVertexAttribPointer(9, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
                         reinterpret_cast<const void*>(base + offsetof(Instance, emission)));
   glVertexAttribDivisor(9, 1);
+  glEnableVertexAttribArray(10);
+  glVertexAttribPointer(10, 2, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                        reinterpret_cast<const void*>(base + offsetof(Instance, flags)));
+  glVertexAttribDivisor(10, 1);
 }
 
 int FrameRenderer::BeginDyn(Texture* texture, bool additive) {
@@ -376,7 +500,19 @@ int FrameRenderer::BeginDyn(Texture* texture, bool additive) {
 void FrameRenderer::EndDyn(int command, float depth) {
   DynCommand& c = dynCommands_[size_t(command)];
   c.count = int(dynStaging_.size()) - c.first;
-  if (c.count > 0) transparent_.push_back({depth, false, command});
+  if (c.count <= 0) return;
+  glm::vec4 rect(1e30f, 1e30f, -1e30f, -1e30f);
+  for (int i = c.first; i < c.first + c.count; ++i) {
+    const glm::vec4 clip =
+        queue_->camera.viewProjection * glm::vec4(dynStaging_[size_t(i)].position, 1.0f);
+    if (clip.w <= 1e-4f) {
+      rect = kWholeScreen;
+      break;
+    }
+    const glm::vec2 ndc = glm::vec2(clip) / clip.w;
+    rect = glm::vec4(glm::min(glm::vec2(rect), ndc), glm::max(glm::vec2(rect.z, rect.w), ndc));
+  }
+  transparent_.push_back({depth, false, command, 0.0f, rect});
 }
 
 void FrameRenderer::PushQuad(const glm::vec3 c[4], const glm::vec2 uv[4], const glm::vec4& color) {
@@ -429,32 +565,26 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
   const glm::vec3 right = q.camera.right, up = q.camera.up;
   const glm::vec2 fullUV[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
-  if (settings_.shadows == ShadowMode::Blob && q.light.shadows) {
-    // Low quality: a soft dark disc under each shadow caster instead of a shadow map.
+  if (settings_.shadows == ShadowMode::Blob && q.light.shadows && !q.blobs.empty() &&
+      !(skipped_ & RenderPass::kShadows)) {
+    ran_ |= RenderPass::kShadows;
+    // Low quality: a soft dark disc under each thing on the ground instead of a shadow map.
     int cmd = BeginDyn(softDot_.get(), false);
     glm::vec4 dark(0.1f, 0.1f, 0.2f, std::min(1.0f, q.light.shadowStrength * 1.5f));
-    for (const MeshDraw& d : q.meshes) {
-      if (!d.mesh || !d.castShadows || MaterialOf(d).Transparent()) continue;
-      const Bounds& b = d.mesh->GetBounds();
-      glm::vec3 lo(1e30f), hi(-1e30f);
-      for (int k = 0; k < 8; ++k) {
-        glm::vec3 corner((k & 1) ? b.max.x : b.min.x, (k & 2) ? b.max.y : b.min.y,
-                         (k & 4) ? b.max.z : b.min.z);
-        glm::vec3 w = glm::vec3(d.model * glm::vec4(corner, 1.0f));
-        lo = glm::min(lo, w);
-        hi = glm::max(hi, w);
-      }
-      glm::vec3 c((lo.x + hi.x) * 0.5f, lo.y + 0.02f, (lo.z + hi.z) * 0.5f);
-      float r = std::max(hi.x - lo.x, hi.z - lo.z) * 0.8f;
-      glm::vec3 corners[4] = {c + glm::vec3(-r, 0, r), c + glm::vec3(r, 0, r),
-                              c + glm::vec3(r, 0, -r), c + glm::vec3(-r, 0, -r)};
+    for (const BlobDraw& b : q.blobs) {
+      // Just above the ground it lies on, so it does not flicker into it.
+      const glm::vec3 c = b.centre + glm::vec3(0.0f, 0.02f, 0.0f);
+      const float x = b.halfSize.x, z = b.halfSize.y;
+      glm::vec3 corners[4] = {c + glm::vec3(-x, 0, z), c + glm::vec3(x, 0, z),
+                              c + glm::vec3(x, 0, -z), c + glm::vec3(-x, 0, -z)};
       PushQuad(corners, fullUV, dark);
     }
     EndDyn(cmd, kBlobFirst);
   }
 
   for (const ParticleDraw& pd : q.particles) {
-    if (!pd.sim || pd.sim->ParticleCount() == 0) continue;
+    if (!pd.sim || pd.sim->ParticleCount() == 0 || (skipped_ & RenderPass::kParticles)) continue;
+    ran_ |= RenderPass::kParticles;
     bool additive = pd.sim->Settings().blend == ParticleSettings::Blend::Additive;
     int cmd = BeginDyn(pd.texture, additive);
     bool local = !pd.sim->Settings().worldSpace;
@@ -510,7 +640,6 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
 
   for (const LineDraw& ld : q.lines) AddLine(q, ld);
 
-  // Far to near; consecutive dynamic runs with the same look are merged into one draw.
   // Far to near. Ties are broken the same way every frame, whatever else is in view: a shell
   // around something at the same centre (a bubble's film round its core) is drawn after it.
   std::sort(transparent_.begin(), transparent_.end(),
@@ -520,27 +649,64 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
               if (a.isMesh != b.isMesh) return a.isMesh;
               return a.index < b.index;
             });
-  dynSorted_.clear();
-  dynRuns_.clear();
-  size_t out = 0;
+  // Things of the same look go out as one draw when nothing drawn between them in that order
+  // overlaps them on screen: the picture is the same as drawing each one by itself.
+  batches_.clear();
+  nextInBatch_.assign(transparent_.size(), -1);
   for (size_t k = 0; k < transparent_.size(); ++k) {
-    Transparent t = transparent_[k];
-    if (t.isMesh) {
-      transparent_[out++] = t;
+    const Transparent& t = transparent_[k];
+    int into = -1;
+    const int oldest = std::max(0, int(batches_.size()) - kMergeReach);
+    for (int b = int(batches_.size()) - 1; b >= oldest; --b) {
+      const TransparentBatch& batch = batches_[size_t(b)];
+      if (SameTransparentLook(transparent_[size_t(batch.head)], t)) {
+        into = b;
+        break;
+      }
+      if (Overlap(batch.rect, t.rect)) break;
+    }
+    if (into < 0) {
+      batches_.push_back({int(k), int(k), t.rect});
       continue;
     }
-    const DynCommand& c = dynCommands_[size_t(t.index)];
-    bool merge = out > 0 && !transparent_[out - 1].isMesh && dynRuns_.back().texture == c.texture &&
-                 dynRuns_.back().additive == c.additive;
-    if (!merge) {
-      dynRuns_.push_back({c.texture, c.additive, int(dynSorted_.size()), 0});
-      transparent_[out++] = {t.depth, false, int(dynRuns_.size()) - 1};
-    }
-    dynSorted_.insert(dynSorted_.end(), dynStaging_.begin() + c.first,
-                      dynStaging_.begin() + c.first + c.count);
-    dynRuns_.back().count += c.count;
+    TransparentBatch& batch = batches_[size_t(into)];
+    nextInBatch_[size_t(batch.tail)] = int(k);
+    batch.tail = int(k);
+    batch.rect =
+        glm::vec4(glm::min(glm::vec2(batch.rect), glm::vec2(t.rect)),
+                  glm::max(glm::vec2(batch.rect.z, batch.rect.w), glm::vec2(t.rect.z, t.rect.w)));
   }
-  transparent_.resize(out);
+  batchOut_.resize(batches_.size());
+  dynSorted_.clear();
+  dynRuns_.clear();
+  transparentOrder_.clear();
+  transparentRuns_.clear();
+  size_t out = 0;
+  for (const TransparentBatch& batch : batches_) {
+    const Transparent head = transparent_[size_t(batch.head)];
+    if (head.isMesh) {
+      transparentRuns_.push_back(
+          {int(transparentOrder_.size()), 0, head.depth, int(instances_.size())});
+      for (int k = batch.head; k >= 0; k = nextInBatch_[size_t(k)]) {
+        const int index = transparent_[size_t(k)].index;
+        transparentOrder_.push_back(index);
+        FillInstance(q.meshes[size_t(index)]);
+        ++transparentRuns_.back().count;
+      }
+      batchOut_[out++] = {head.depth, true, int(transparentRuns_.size()) - 1};
+      continue;
+    }
+    const DynCommand& first = dynCommands_[size_t(head.index)];
+    dynRuns_.push_back({first.texture, first.additive, int(dynSorted_.size()), 0});
+    for (int k = batch.head; k >= 0; k = nextInBatch_[size_t(k)]) {
+      const DynCommand& c = dynCommands_[size_t(transparent_[size_t(k)].index)];
+      dynSorted_.insert(dynSorted_.end(), dynStaging_.begin() + c.first,
+                        dynStaging_.begin() + c.first + c.count);
+      dynRuns_.back().count += c.count;
+    }
+    batchOut_[out++] = {head.depth, false, int(dynRuns_.size()) - 1};
+  }
+  transparent_.assign(batchOut_.begin(), batchOut_.begin() + ptrdiff_t(out));
   stats_.transparent = int(out);
   glBindBuffer(GL_ARRAY_BUFFER, dynVbo_);
   glBufferData(GL_ARRAY_BUFFER,
@@ -566,41 +732,33 @@ void FrameRenderer::ShadowPass(const RenderQueue& q) {
   glPolygonOffset(2.0f, 4.0f);
   if (depthShader_.Use()) {
     depthShader_.Set("uLightViewProj", lightViewProj_);
-    DrawMeshDraws(q, shadowOrder_.data(), shadowOrder_.size(), true);
+    DrawRuns(shadowOrder_, shadowRuns_.data(), shadowRuns_.size(), true);
   }
   glDisable(GL_POLYGON_OFFSET_FILL);
   shadowMapActive_ = true;
+  ran_ |= RenderPass::kShadows;
 }
 
-void FrameRenderer::DrawMeshDraws(const RenderQueue& q, const int* order, size_t count,
-                                  bool depthOnly) {
-  // Equal neighbours (same mesh, material and flags) go out as one instanced draw.
-  const std::vector<int>& instanceOf = depthOnly ? shadowInstanceOf_ : instanceOf_;
-  size_t i = 0;
-  while (i < count) {
-    const MeshDraw& d = q.meshes[size_t(order[i])];
-    size_t j = i + 1;
-    while (j < count && SameBatch(d, q.meshes[size_t(order[j])]) &&
-           instanceOf[size_t(order[j])] == instanceOf[size_t(order[j - 1])] + 1)
-      ++j;
-    size_t run = j - i;
-    int first = instanceOf[size_t(order[i])];
-    i = j;
-    if (depthOnly && !d.castShadows) continue;
-    Mesh::SubMesh sub = d.mesh->GetSubMesh(d.subMesh);
+void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, size_t count,
+                             bool depthOnly) {
+  for (size_t r = 0; r < count; ++r) {
+    const Run& run = runs[r];
+    const int first = order[size_t(run.first)];
+    const MeshDraw& d = queue_->meshes[size_t(first)];
+    Mesh* mesh = depthOnly ? shadowMesh_[size_t(first)] : viewMesh_[size_t(first)];
+    Mesh::SubMesh sub = mesh->GetSubMesh(d.subMesh);
     if (sub.indexCount == 0) continue;
-    Material& m = MaterialOf(d);
     if (!depthOnly) {
-      meshShader_.Set("uLit", m.lit ? 1 : 0);
-      meshShader_.Set("uReceive", (d.receiveShadows && m.receiveShadows) ? 1 : 0);
-      (m.texture ? *m.texture : Texture::White()).Bind(0);
+      LookOf(d).texture->Bind(0);
     }
-    d.mesh->Bind();
-    BindInstanceAttributes(size_t(first));
+    mesh->Bind();
+    BindInstanceAttributes(size_t(run.firstInstance));
     glDrawElementsInstanced(
         GL_TRIANGLES, GLsizei(sub.indexCount), GL_UNSIGNED_INT,
-        reinterpret_cast<const void*>(size_t(sub.firstIndex) * sizeof(uint32_t)), GLsizei(run));
+        reinterpret_cast<const void*>(size_t(sub.firstIndex) * sizeof(uint32_t)),
+        GLsizei(run.count));
     ++stats_.drawCalls;
+    stats_.triangles += long(sub.indexCount / 3) * long(run.count);
   }
 }
 
@@ -637,6 +795,7 @@ void FrameRenderer::DrawSky(const RenderQueue& q) {
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
   glDepthMask(GL_TRUE);
 }
 
@@ -649,23 +808,67 @@ void FrameRenderer::DrawOpaque(const RenderQueue& q) {
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
   SetMeshUniforms(q);
-  DrawMeshDraws(q, opaqueOrder_.data(), opaqueOrder_.size(), false);
+  DrawRuns(opaqueOrder_, viewRuns_.data(), viewRuns_.size(), false);
 }
 
 void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
-  if (q.outlines.empty() || !outlineShader_.Use()) return;
+  if (q.outlines.empty() || (skipped_ & RenderPass::kOutlines) || !outlineShader_.Use()) return;
+  ran_ |= RenderPass::kOutlines;
+  // Hulls of the same shape go out as one instanced draw, whichever object they belong to, so
+  // a toy of many parts costs a few draws, not two per part.
+  outlineOrder_.clear();
+  for (size_t i = 0; i < q.outlines.size(); ++i) {
+    const OutlineDraw& o = q.outlines[i];
+    if (o.mesh && o.width > 0.0f && !o.mesh->indices.empty()) outlineOrder_.push_back(int(i));
+  }
+  if (outlineOrder_.empty()) return;
+  std::sort(outlineOrder_.begin(), outlineOrder_.end(), [&](int a, int b) {
+    const Mesh* ma = q.outlines[size_t(a)].mesh;
+    const Mesh* mb = q.outlines[size_t(b)].mesh;
+    return ma != mb ? std::less<const Mesh*>()(ma, mb) : a < b;
+  });
+  outlineInstances_.clear();
+  for (int i : outlineOrder_) {
+    const OutlineDraw& o = q.outlines[size_t(i)];
+    outlineInstances_.push_back({o.model, o.color, glm::vec4(o.width, 0.0f, 0.0f, 0.0f)});
+  }
+  if (!outlineVbo_) glGenBuffers(1, &outlineVbo_);
+  glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(outlineInstances_.size() * sizeof(Instance)),
+               outlineInstances_.data(), GL_STREAM_DRAW);
+
   outlineShader_.Set("uViewProj", q.camera.viewProjection);
   outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
   auto drawAll = [&](bool hull) {
-    for (const OutlineDraw& o : q.outlines) {
-      if (!o.mesh || o.width <= 0.0f || o.mesh->indices.empty()) continue;
-      outlineShader_.Set("uModel", o.model);
-      // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
-      outlineShader_.Set("uWidth", hull ? o.width * float(vp.height) / 960.0f : 0.0f);
-      outlineShader_.Set("uColor", o.color);
-      o.mesh->Bind();
-      glDrawElements(GL_TRIANGLES, GLsizei(o.mesh->indices.size()), GL_UNSIGNED_INT, nullptr);
+    // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
+    outlineShader_.Set("uWidthScale", hull ? float(vp.height) / 960.0f : 0.0f);
+    size_t i = 0;
+    while (i < outlineOrder_.size()) {
+      Mesh* mesh = q.outlines[size_t(outlineOrder_[i])].mesh;
+      size_t j = i + 1;
+      while (j < outlineOrder_.size() && q.outlines[size_t(outlineOrder_[j])].mesh == mesh) ++j;
+      mesh->Bind();
+      glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
+      const size_t base = i * sizeof(Instance);
+      for (GLuint k = 0; k < 4; ++k) {
+        glEnableVertexAttribArray(4 + k);
+        glVertexAttribPointer(4 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + offsetof(Instance, model) +
+                                                            k * sizeof(glm::vec4)));
+        glVertexAttribDivisor(4 + k, 1);
+      }
+      const size_t extras[2] = {offsetof(Instance, color), offsetof(Instance, emission)};
+      for (GLuint k = 0; k < 2; ++k) {
+        glEnableVertexAttribArray(8 + k);
+        glVertexAttribPointer(8 + k, 4, GL_FLOAT, GL_FALSE, sizeof(Instance),
+                              reinterpret_cast<const void*>(base + extras[k]));
+        glVertexAttribDivisor(8 + k, 1);
+      }
+      glDrawElementsInstanced(GL_TRIANGLES, GLsizei(mesh->indices.size()), GL_UNSIGNED_INT, nullptr,
+                              GLsizei(j - i));
       ++stats_.drawCalls;
+      stats_.triangles += long(mesh->indices.size() / 3) * long(j - i);
+      i = j;
     }
   };
   // First mark every pixel the outlined meshes cover, so the hulls only show outside the
@@ -701,7 +904,8 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
   bool meshBound = false;
   for (const Transparent& t : transparent_) {
     if (t.isMesh) {
-      const MeshDraw& d = q.meshes[size_t(t.index)];
+      const Run& run = transparentRuns_[size_t(t.index)];
+      const MeshDraw& d = q.meshes[size_t(transparentOrder_[size_t(run.first)])];
       bool additive = MaterialOf(d).blend == Material::BlendMode::Additive;
       glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                           GL_ONE_MINUS_SRC_ALPHA);
@@ -711,7 +915,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
         meshBound = true;
       }
       glEnable(GL_CULL_FACE);
-      DrawMeshDraws(q, &t.index, 1, false);
+      DrawRuns(transparentOrder_, &transparentRuns_[size_t(t.index)], 1, false);
     } else {
       const DynCommand& run = dynRuns_[size_t(t.index)];
       if (!colorShader_.Use()) continue;
@@ -725,6 +929,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       glBindVertexArray(dynVao_);
       glDrawArrays(GL_TRIANGLES, run.first, run.count);
       ++stats_.drawCalls;
+      stats_.triangles += run.count / 3;
     }
   }
   glDepthMask(GL_TRUE);
@@ -734,6 +939,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
 void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   int w = targetWidth_, h = targetHeight_;
   if (msaaFbo_) {
+    ran_ |= RenderPass::kMsaa;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaaFbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, sceneFbo_);
     glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -744,8 +950,14 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
 
-  PostProfile p = settings_.postProcessing ? q.post : PostProfile::Neutral();
-  bool bloom = settings_.bloom && p.bloom && p.bloomIntensity > 0.0f;
+  const bool post = settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing);
+  if (post) ran_ |= RenderPass::kPostProcessing;
+  PostProfile p = post ? q.post : PostProfile::Neutral();
+  bool bloom =
+      settings_.bloom && p.bloom && p.bloomIntensity > 0.0f && !(skipped_ & RenderPass::kBloom);
+  const bool vignette =
+      p.vignette && p.vignetteIntensity > 0.0f && !(skipped_ & RenderPass::kVignette);
+  if (vignette) ran_ |= RenderPass::kVignette;
   int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
   if (bloom && brightShader_.Use()) {
     glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
@@ -756,17 +968,22 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
+    ++stats_.triangles;
+    ran_ |= RenderPass::kBloom;
     if (blurShader_.Use()) {
       blurShader_.Set("uTex", 0);
-      for (int pass = 0; pass < 4; ++pass) {
+      // One pass across and one down, taps 2.12 texels apart: the same spread (a sigma of
+      // 4.24 half-resolution texels) as two of each 1.5 apart, at half the cost.
+      for (int pass = 0; pass < 2; ++pass) {
         int src = pass % 2, dst = 1 - src;
         glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[dst]);
         glBindTexture(GL_TEXTURE_2D, bloomTex_[src]);
         glm::vec2 step =
-            pass % 2 == 0 ? glm::vec2(1.5f / float(bw), 0) : glm::vec2(0, 1.5f / float(bh));
+            pass % 2 == 0 ? glm::vec2(2.12f / float(bw), 0) : glm::vec2(0, 2.12f / float(bh));
         blurShader_.Set("uStep", step);
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats_.drawCalls;
+        ++stats_.triangles;
       }
     }
   } else {
@@ -783,7 +1000,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   compositeShader_.Set("uContrast", p.contrast);
   compositeShader_.Set("uSaturation", p.saturation);
   compositeShader_.Set("uFilter", glm::vec3(p.colorFilter));
-  compositeShader_.Set("uVignette", p.vignette ? 1 : 0);
+  compositeShader_.Set("uVignette", vignette ? 1 : 0);
   compositeShader_.Set("uVignetteIntensity", p.vignetteIntensity);
   compositeShader_.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
   compositeShader_.Set("uVignetteColor", glm::vec3(p.vignetteColor));
@@ -796,6 +1013,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   glBindTexture(GL_TEXTURE_2D, sceneTex_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
+  ++stats_.triangles;
   glDepthMask(GL_TRUE);
 }
 
@@ -811,6 +1029,7 @@ void FrameRenderer::Clear(int framebufferWidth, int framebufferHeight) {
 
 void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
   stats_ = {};
+  ran_ = 0;
   if (!GLContext::Current() || vp.width <= 0 || vp.height <= 0) return;
   EnsureGL();
   Clear(fbw, fbh);
@@ -819,12 +1038,17 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
   // The engine's world is left-handed (see CameraMath): outward faces wind clockwise on screen.
   glFrontFace(GL_CW);
 
-  BuildInstances(q);
+  BuildInstances(q, vp.height);
   BuildDynamic(q);
-  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !shadowOrder_.empty())
+  stats_.instances = int(opaqueOrder_.size() + transparentOrder_.size());
+  UploadInstances();
+  if (settings_.shadows == ShadowMode::Map && q.light.shadows && !shadowOrder_.empty() &&
+      !(skipped_ & RenderPass::kShadows))
     ShadowPass(q);
 
-  bool offscreen = settings_.msaaSamples > 0 || settings_.postProcessing;
+  const bool offscreen =
+      (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
+      (settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing));
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

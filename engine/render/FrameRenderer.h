@@ -2,6 +2,7 @@
 // things, then post-processing into the letterboxed viewport.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -9,6 +10,7 @@
 
 #include "engine/render/Batch2D.h"
 #include "engine/render/GL.h"
+#include "engine/render/Material.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderQueue.h"
 #include "engine/render/Shader.h"
@@ -17,8 +19,16 @@
 
 namespace rw {
 
+// Passes that can be left out of a frame, to price what each one costs.
+namespace RenderPass {
+constexpr unsigned kShadows = 1, kMsaa = 2, kBloom = 4, kVignette = 8, kOutlines = 16,
+                   kParticles = 32, kPostProcessing = 64;
+}  // namespace RenderPass
+
 struct FrameStats {
   int drawCalls = 0;
+  // Every pass's, the shadow pass's included.
+  long triangles = 0;
   int instances = 0;
   int transparent = 0;
   // Meshes left out of the picture because their bounds are outside the camera's view.
@@ -47,6 +57,17 @@ class FrameRenderer {
   // Reads back the pixels of rect from the default framebuffer, top row first.
   bool ReadPixels(const ViewportRect& rect, Image& out) const;
 
+  // The most a coarser version of a shape may stray from the finest, in pixels: below one the
+  // swap cannot be seen. 0 draws every shape at its finest (benchmarks compare the two).
+  static constexpr float kLodPixels = 1.0f;
+  void SetLodPixels(float pixels) { lodPixels_ = pixels; }
+
+  // Leaves the given RenderPass bits out of every frame until cleared (benchmarks price the
+  // passes this way); the quality level is untouched.
+  void SetSkippedPasses(unsigned passes) { skipped_ = passes; }
+  // Whether the last frame drew all of the given passes.
+  bool PassRuns(unsigned passes) const { return (ran_ & passes) == passes; }
+
   Batch2D& Batch() { return batch_; }
   const FrameStats& Stats() const { return stats_; }
 
@@ -55,6 +76,7 @@ class FrameRenderer {
     glm::mat4 model;
     glm::vec4 color;
     glm::vec4 emission;  // rgb emission, a = toon softness
+    glm::vec2 flags;     // lit, receives shadows
   };
   struct DynVertex {
     glm::vec3 position;
@@ -73,15 +95,46 @@ class FrameRenderer {
     float depth;
     bool isMesh;
     int index;
-    float radius = 0.0f;  // of a mesh's bounds: of two at the same depth the larger goes last
+    float radius = 0.0f;   // of a mesh's bounds: of two at the same depth the larger goes last
+    glm::vec4 rect{0.0f};  // where on screen it can show, in normalised device units
   };
+  // Transparent things drawn as one, in far-to-near order (linked through nextInBatch_).
+  struct TransparentBatch {
+    int head;
+    int tail;
+    glm::vec4 rect;
+  };
+  bool SameTransparentLook(const Transparent& a, const Transparent& b) const;
 
   void EnsureGL();
   void EnsureTargets(int width, int height);
   void EnsureShadowMap(int size);
   // The shadow map's view-projection for this frame (a box that follows the camera).
   static glm::mat4 LightViewProj(const RenderQueue& q);
-  void BuildInstances(const RenderQueue& q);
+  // One instanced draw: count entries of an order from first, instances from firstInstance.
+  struct Run {
+    int first;
+    int count;
+    float depth;  // of its nearest member
+    int firstInstance;
+  };
+  // What a mesh draw's shader state depends on beyond its instance data.
+  struct Look {
+    Texture* texture;
+    Material::BlendMode blend;
+    bool operator==(const Look& o) const { return texture == o.texture && blend == o.blend; }
+    bool operator<(const Look& o) const {
+      if (texture != o.texture) return std::less<const Texture*>()(texture, o.texture);
+      return blend < o.blend;
+    }
+  };
+  static Look LookOf(const MeshDraw& d);
+  bool SameLook(int a, int b) const;
+  bool LookLess(int a, int b) const;
+  int FillInstance(const MeshDraw& d);
+  void MakeRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadow);
+  void BuildInstances(const RenderQueue& q, int pixelsHigh);
+  void UploadInstances();
   void BuildDynamic(const RenderQueue& q);
   void ShadowPass(const RenderQueue& q);
   void DrawSky(const RenderQueue& q);
@@ -90,7 +143,7 @@ class FrameRenderer {
   void DrawTransparent(const RenderQueue& q);
   void PostProcess(const RenderQueue& q, const ViewportRect& vp);
   void SetMeshUniforms(const RenderQueue& q);
-  void DrawMeshDraws(const RenderQueue& q, const int* order, size_t count, bool depthOnly);
+  void DrawRuns(const std::vector<int>& order, const Run* runs, size_t count, bool depthOnly);
   void BindInstanceAttributes(size_t firstInstance);
   float DepthOf(const RenderQueue& q, const glm::vec3& world) const;
 
@@ -103,6 +156,8 @@ class FrameRenderer {
   QualityLevel quality_ = QualityLevel::High;
   QualitySettings settings_;
   FrameStats stats_;
+  unsigned skipped_ = 0, ran_ = 0;
+  float lodPixels_ = kLodPixels;
   Batch2D batch_;
 
   Shader meshShader_, depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_,
@@ -110,32 +165,39 @@ class FrameRenderer {
   std::unique_ptr<Texture> softDot_;
 
   // Frame scratch, reused so steady frames do not allocate.
-  std::vector<int> sorted_;       // every opaque mesh draw, in batch order
-  std::vector<int> opaqueOrder_;  // the ones in the camera's view
-  std::vector<int> shadowOrder_;  // the shadow casters inside the shadowed box
+  const RenderQueue* queue_ = nullptr;  // the one being drawn
+  std::vector<int> opaqueOrder_;        // opaque mesh draws in the camera's view, by look
+  std::vector<int> shadowOrder_;        // the shadow casters inside the shadowed box, by mesh
+  std::vector<int> transparentOrder_;   // transparent mesh draws, far to near
+  std::vector<Run> viewRuns_, shadowRuns_, transparentRuns_;
+  std::vector<Mesh*> viewMesh_;    // mesh draw index -> the version drawn in the picture
+  std::vector<Mesh*> shadowMesh_;  // mesh draw index -> the version drawn in the shadow map
   std::vector<Instance> instances_;
-  std::vector<int> instanceOf_;        // mesh draw index -> instance slot
-  std::vector<int> shadowInstanceOf_;  // mesh draw index -> instance slot of the shadow pass
-  std::vector<uint8_t> passesOf_;      // mesh draw index -> kInView | kInShadow
   std::vector<float> depthOf_;
   std::vector<Transparent> transparent_;
+  std::vector<Transparent> batchOut_;
+  std::vector<TransparentBatch> batches_;
+  std::vector<int> nextInBatch_;
   std::vector<DynVertex> dynStaging_;
   std::vector<DynCommand> dynCommands_;
   std::vector<DynVertex> dynSorted_;
   std::vector<DynCommand> dynRuns_;
   std::vector<glm::vec3> lineScratch_;
+  std::vector<int> outlineOrder_;  // outline draw indices, grouped by hull mesh
+  std::vector<Instance> outlineInstances_;
   glm::mat4 lightViewProj_{1.0f};
   bool shadowMapActive_ = false;
 
   // GL objects.
   uint32_t generation_ = 0;
-  GLuint instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, emptyVao_ = 0;
+  GLuint instanceVbo_ = 0, dynVao_ = 0, dynVbo_ = 0, emptyVao_ = 0, outlineVbo_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   GLuint msaaFbo_ = 0, msaaColor_ = 0, msaaDepth_ = 0;
   GLuint sceneFbo_ = 0, sceneTex_ = 0, sceneDepth_ = 0;
   GLuint bloomFbo_[2] = {0, 0}, bloomTex_[2] = {0, 0};
   int targetWidth_ = 0, targetHeight_ = 0, targetSamples_ = -1;
+  int loggedAsked_ = -1, loggedGranted_ = -1;  // the MSAA counts last logged
 };
 
 }  // namespace rw

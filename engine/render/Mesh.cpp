@@ -1,8 +1,10 @@
 // Mesh upload and the procedural shape builders.
 #include "engine/render/Mesh.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <initializer_list>
 #include <map>
 #include <tuple>
 
@@ -82,6 +84,14 @@ void Mesh::Upload() {
 
 void Mesh::Bind() {
   Upload();
+}
+
+void Mesh::AddLod(std::shared_ptr<Mesh> coarser) {
+  if (!coarser || subMeshes.size() > 1 || coarser->subMeshes.size() > 1) return;
+  const glm::vec3 error = MeshBuilder::SurfaceDistance(*this, *coarser);
+  // A coarser version may never be chosen before a finer one.
+  lods_.push_back(
+      {std::move(coarser), glm::max(error, lods_.empty() ? glm::vec3(0.0f) : lods_.back().error)});
 }
 
 namespace MeshBuilder {
@@ -301,25 +311,94 @@ std::shared_ptr<Mesh> Quad() {
   return Done(m, "Quad");
 }
 
+namespace {
+
+glm::vec3 ClosestOnTriangle(const glm::vec3& p, const glm::vec3& a, const glm::vec3& b,
+                            const glm::vec3& c) {
+  // By the region of the triangle's plane the point projects into (vertex, edge or face).
+  const glm::vec3 ab = b - a, ac = c - a, ap = p - a;
+  const float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  const glm::vec3 bp = p - b;
+  const float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  const float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  const glm::vec3 cp = p - c;
+  const float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  const float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  const float va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0)
+    return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  const float denom = 1.0f / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Per axis, the largest offset from a vertex of `from` to the nearest point of `to`.
+glm::vec3 OneWayDistance(const Mesh& from, const Mesh& to) {
+  glm::vec3 worst(0.0f);
+  for (const Vertex& v : from.vertices) {
+    float nearest = 1e30f;
+    glm::vec3 offset(0.0f);
+    for (size_t i = 0; i + 2 < to.indices.size(); i += 3) {
+      const glm::vec3 q = ClosestOnTriangle(v.position, to.vertices[to.indices[i]].position,
+                                            to.vertices[to.indices[i + 1]].position,
+                                            to.vertices[to.indices[i + 2]].position);
+      const float d = glm::dot(q - v.position, q - v.position);
+      if (d < nearest) {
+        nearest = d;
+        offset = q - v.position;
+      }
+    }
+    worst = glm::max(worst, glm::abs(offset));
+  }
+  return worst;
+}
+
+// The shipped shapes, finest first: each step roughly halves the triangles. How far each one
+// strays is measured, not assumed, so the renderer only swaps where the change is below a pixel.
+std::shared_ptr<Mesh> WithLods(std::shared_ptr<Mesh> finest,
+                               std::initializer_list<std::shared_ptr<Mesh>> coarser) {
+  for (const auto& m : coarser) finest->AddLod(m);
+  return finest;
+}
+
+}  // namespace
+
+glm::vec3 SurfaceDistance(const Mesh& a, const Mesh& b) {
+  return glm::max(OneWayDistance(a, b), OneWayDistance(b, a));
+}
+
 std::shared_ptr<Mesh> Primitive(const std::string& name) {
   static std::map<std::string, std::shared_ptr<Mesh>> cache;
   auto it = cache.find(name);
   if (it != cache.end()) return it->second;
   std::shared_ptr<Mesh> mesh;
-  if (name == "Box" || name == "Cube")
+  if (name == "Cube")
+    // The same shape under another name: the same mesh, so its copies share draws.
+    mesh = Primitive("Box");
+  else if (name == "Box")
     mesh = Box();
   else if (name == "RoundedBox")
-    mesh = RoundedBox();
+    mesh = WithLods(RoundedBox(),
+                    {RoundedBox(glm::vec3(1.0f), 0.15f, 3), RoundedBox(glm::vec3(1.0f), 0.15f, 2),
+                     RoundedBox(glm::vec3(1.0f), 0.15f, 1), Primitive("Box")});
   else if (name == "Sphere")
-    mesh = Sphere();
+    mesh = WithLods(Sphere(), {Sphere(0.5f, 16, 12), Sphere(0.5f, 12, 8), Sphere(0.5f, 8, 6),
+                               Sphere(0.5f, 6, 4)});
   else if (name == "Cylinder")
-    mesh = Cylinder();
+    mesh = WithLods(Cylinder(),
+                    {Cylinder(0.5f, 2.0f, 16), Cylinder(0.5f, 2.0f, 12), Cylinder(0.5f, 2.0f, 8)});
   else if (name == "Capsule")
-    mesh = Capsule();
+    mesh = WithLods(Capsule(), {Capsule(0.5f, 2.0f, 16, 6), Capsule(0.5f, 2.0f, 12, 4),
+                                Capsule(0.5f, 2.0f, 8, 3), Capsule(0.5f, 2.0f, 6, 2)});
   else if (name == "Cone")
-    mesh = Cone();
+    mesh = WithLods(Cone(), {Cone(0.5f, 1.0f, 16), Cone(0.5f, 1.0f, 12), Cone(0.5f, 1.0f, 8)});
   else if (name == "Torus")
-    mesh = Torus();
+    mesh = WithLods(Torus(), {Torus(0.5f, 0.15f, 24, 12), Torus(0.5f, 0.15f, 16, 8),
+                              Torus(0.5f, 0.15f, 12, 6)});
   else if (name == "Plane")
     mesh = Plane();
   else if (name == "Quad")

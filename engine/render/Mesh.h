@@ -58,10 +58,34 @@ class Mesh {
   // Binds the vertex array, uploading first if needed. Requires a current context.
   void Bind();
 
+  // Coarser versions of the same shape, for when it is small in the picture. Each knows how far
+  // its surface strays from this mesh's along each axis (in this mesh's units, both ways round),
+  // so a stretched copy is judged by its own scale on each axis.
+  struct Lod {
+    std::shared_ptr<Mesh> mesh;
+    glm::vec3 error{0.0f};
+  };
+  // Adds the next coarser version (coarsest last) and measures its error. Only single-submesh
+  // meshes take them: a coarser submesh layout would not line up with the material slots.
+  void AddLod(std::shared_ptr<Mesh> coarser);
+  const std::vector<Lod>& Lods() const { return lods_; }
+  // The coarsest version that strays at most maxError once scaled by scale (per axis): this
+  // mesh when none does.
+  Mesh* ForError(const glm::vec3& scale, float maxError) {
+    Mesh* best = this;
+    const float limit = maxError * maxError;
+    for (const Lod& l : lods_) {
+      const glm::vec3 e = l.error * scale;
+      if (e.x * e.x + e.y * e.y + e.z * e.z <= limit) best = l.mesh.get();
+    }
+    return best;
+  }
+
  private:
   void Upload();
 
   Bounds bounds_;
+  std::vector<Lod> lods_;
   bool dirty_ = true;
   GLHandle vao_;
   GLuint vbo_ = 0;
@@ -86,8 +110,11 @@ std::shared_ptr<Mesh> Plane(glm::vec2 size = glm::vec2(10.0f), int divisions = 1
 std::shared_ptr<Mesh> Quad();
 
 // Builds a shape by name ("Box", "RoundedBox", "Sphere", "Cylinder", "Capsule", "Cone",
-// "Torus", "Plane", "Quad"); returns null for an unknown name. Shared per name.
+// "Torus", "Plane", "Quad"); returns null for an unknown name. Shared per name; the curved ones
+// come with coarser versions (Mesh::Lods) for small pictures.
 std::shared_ptr<Mesh> Primitive(const std::string& name);
+// Per axis, the farthest any vertex of one mesh lies from the other's surface, either way round.
+glm::vec3 SurfaceDistance(const Mesh& a, const Mesh& b);
 }  // namespace MeshBuilder
 
 }  // namespace rw

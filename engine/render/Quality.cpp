@@ -10,7 +10,8 @@ QualitySettings SettingsFor(QualityLevel level) {
       s = {0, ShadowMode::Blob, 0, 0, false, false};
       break;
     case QualityLevel::Medium:
-      s = {2, ShadowMode::Map, 1024, 0, true, false};
+      // No MSAA: where the driver can only round 2x up to 4x it costs a third of the frame.
+      s = {0, ShadowMode::Map, 1024, 0, true, false};
       break;
     case QualityLevel::High:
       s = {4, ShadowMode::Map, 2048, 1, true, true};

@@ -40,6 +40,13 @@ struct OutlineDraw {
   float width = 2.0f;
 };
 
+// A soft dark disc lying on the ground (Low quality's shadows).
+struct BlobDraw {
+  glm::vec3 centre{0.0f};
+  // Half extents along world x and z.
+  glm::vec2 halfSize{0.5f};
+};
+
 struct ParticleDraw {
   const ParticleSim* sim = nullptr;
   // Applied to particles of a local-space system.
@@ -106,6 +113,7 @@ struct RenderQueue {
   PostProfile post;
   std::vector<MeshDraw> meshes;
   std::vector<OutlineDraw> outlines;
+  std::vector<BlobDraw> blobs;
   std::vector<ParticleDraw> particles;
   std::vector<LineDraw> lines;
   std::vector<TextDraw> texts;
@@ -115,6 +123,7 @@ struct RenderQueue {
   void Clear() {
     meshes.clear();
     outlines.clear();
+    blobs.clear();
     particles.clear();
     lines.clear();
     texts.clear();

@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/render/ActiveList.h"
+#include "engine/render/BlobShadow.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/render/LineRenderer.h"
@@ -31,6 +32,10 @@ QualityLevel& QualityState() {
   static QualityLevel level = QualityLevel::Medium;
   return level;
 }
+bool& PlayerChoseQuality() {
+  static bool chosen = false;
+  return chosen;
+}
 
 glm::vec4 V(const Color& c) {
   return {c.r, c.g, c.b, c.a};
@@ -45,6 +50,16 @@ bool InView(const CameraView& view, const glm::vec3& p) {
 
 void SetQualityLevel(QualityLevel level) {
   QualityState() = level;
+}
+void ChooseQualityLevel(QualityLevel level) {
+  QualityState() = level;
+  PlayerChoseQuality() = true;
+}
+bool QualityChosenByPlayer() {
+  return PlayerChoseQuality();
+}
+void ResetQualityChoice() {
+  PlayerChoseQuality() = false;
 }
 QualityLevel GetQualityLevel() {
   return QualityState();
@@ -146,14 +161,12 @@ void RenderSystem::BuildQueue() {
         InView(q.camera, glm::vec3(model * glm::vec4(mesh->GetBounds().Center(), 1.0f))));
   }
 
-  for (Outline* o : ActiveList<Outline>::Items()) {
-    if (o->outlineWidth <= 0.0f) continue;
-    const Transform& root = o->GetTransform();
-    for (MeshRenderer* r : ActiveList<MeshRenderer>::Items()) {
-      if (!r->GetMesh() || !r->GetTransform().IsChildOf(&root)) continue;
-      q.outlines.push_back({r->GetMesh(), r->GetTransform().LocalToWorldMatrix(),
-                            V(o->outlineColor), o->outlineWidth});
-    }
+  for (const Outline* o : ActiveList<Outline>::Items()) o->Gather(q.outlines);
+
+  if (renderer_.Settings().shadows == ShadowMode::Blob && q.light.shadows) {
+    BlobDraw blob;
+    for (const BlobShadow* b : ActiveList<BlobShadow>::Items())
+      if (b->Footprint(blob.centre, blob.halfSize)) q.blobs.push_back(blob);
   }
 
   for (ParticleSystem* p : ActiveList<ParticleSystem>::Items()) {
@@ -226,6 +239,7 @@ void RenderSystem::Draw() {
   StepParticles(Time::DeltaTime(), Time::UnscaledDeltaTime());
   bool canDraw = window_ && GLContext::Current() && !window_->Minimized();
   if (!canDraw) {
+    lastPresent_ = {};  // a pause is not a slow frame
     // Without a context components keep their state; only a requested picture is missed.
     if (!screenshotPath_.empty() && !(window_ && window_->Minimized())) {
       std::string error = screenshotPath_ + ": no picture to save (no GL context)";
@@ -255,6 +269,28 @@ void RenderSystem::Draw() {
     // The limiter only acts when vsync is unavailable; it follows the game's target rate.
     if (Time::TargetFrameRate() > 0) window_->SetTargetFrameRate(Time::TargetFrameRate());
     window_->Present();
+    TimeFrame();
+  }
+}
+
+void RenderSystem::TimeFrame() {
+  // Present to present: what the player sees, waits for vsync included.
+  const auto now = std::chrono::steady_clock::now();
+  const bool first = lastPresent_ == std::chrono::steady_clock::time_point{};
+  const float seconds = std::chrono::duration<float>(now - lastPresent_).count();
+  lastPresent_ = now;
+  if (first || !autoQualityOn_ || autoQuality_.Done()) return;
+  if (QualityChosenByPlayer()) {
+    autoQuality_.Stop();
+    return;
+  }
+  const QualityLevel current = GetQualityLevel();
+  const QualityLevel next = autoQuality_.OnFrame(seconds, Time::TargetFrameRate(), current);
+  if (next != current) {
+    spdlog::info("quality: frames take {:.1f} ms (median) against {} fps; stepping down to {}",
+                 autoQuality_.LastMedian() * 1e3f,
+                 Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60, QualityName(next));
+    SetQualityLevel(next);
   }
 }
 

@@ -2,12 +2,14 @@
 // scene through the main camera, the interface overlays on top, and takes screenshots.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/core/System.h"
+#include "engine/render/AutoQuality.h"
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Quality.h"
 #include "engine/render/RenderQueue.h"
@@ -57,6 +59,10 @@ class RenderSystem : public EngineSystem {
   // step the particles and keep the picture size, so what is captured is the same.
   void SetDrawOnlyCaptured(bool on) { drawOnlyCaptured_ = on; }
 
+  // Automatic quality for a visible window (on by default; headless runs are never timed).
+  void SetAutoQuality(bool on) { autoQualityOn_ = on; }
+  const AutoQuality& GetAutoQuality() const { return autoQuality_; }
+
   const FrameStats& Stats() const { return renderer_.Stats(); }
   FrameRenderer& Renderer() { return renderer_; }
 
@@ -70,6 +76,7 @@ class RenderSystem : public EngineSystem {
   void BuildQueue();
   void DrawFrame();
   void DrawOverlays(const ViewportRect& vp);
+  void TimeFrame();
 
   static inline RenderSystem* instance_ = nullptr;
   std::unique_ptr<Window> ownWindow_;
@@ -79,6 +86,9 @@ class RenderSystem : public EngineSystem {
   std::string screenshotPath_;
   bool present_ = false;
   bool drawOnlyCaptured_ = false;
+  bool autoQualityOn_ = true;
+  AutoQuality autoQuality_;
+  std::chrono::steady_clock::time_point lastPresent_{};
   struct Overlay {
     int id;
     std::function<void(Batch2D&, int, int)> draw;
@@ -88,7 +98,17 @@ class RenderSystem : public EngineSystem {
 };
 
 // The engine-wide quality level; the render system applies it at the next frame.
+//
+// SetQualityLevel is the game's own setting (a start-up default, a saved level restored, a
+// level re-applied): automatic quality may still step down from it. ChooseQualityLevel is the
+// player's explicit choice (the settings page): it is applied the same way, and from then on
+// automatic quality never changes the level. Automatic quality times a visible window's first
+// seconds of play and steps the level down, never up, while the frame rate cannot be held.
 void SetQualityLevel(QualityLevel level);
+void ChooseQualityLevel(QualityLevel level);
 QualityLevel GetQualityLevel();
+bool QualityChosenByPlayer();
+// Forgets the player's choice (a fresh start, tests).
+void ResetQualityChoice();
 
 }  // namespace rw

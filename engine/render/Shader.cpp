@@ -23,9 +23,20 @@ PropertyTable& Properties() {
   return table;
 }
 
+// The source's own #version line gives way to the platform's prelude (version and precisions).
+std::string WithPrelude(const std::string& source) {
+  std::string_view body = source;
+  if (body.starts_with("#version")) {
+    const auto eol = body.find('\n');
+    body = eol == std::string_view::npos ? std::string_view() : body.substr(eol + 1);
+  }
+  return std::string(kShaderPrelude) + std::string(body);
+}
+
 GLuint Compile(GLenum type, const std::string& source, const std::string& name) {
   GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
+  const std::string full = WithPrelude(source);
+  const char* text = full.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
   GLint ok = 0;

@@ -14,12 +14,14 @@ layout(location = 6) in vec4 iModel2;
 layout(location = 7) in vec4 iModel3;
 layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
+layout(location = 10) in vec2 iFlags;
 uniform mat4 uViewProj;
 uniform mat4 uLightViewProj;
 out vec3 vNormal;
 out vec2 vUV;
 out vec4 vColor;
 out vec4 vEmission;
+flat out vec2 vFlags;
 out vec4 vLightPos;
 out vec3 vWorld;
 void main() {
@@ -31,6 +33,7 @@ void main() {
   vUV = aUV;
   vColor = iColor;
   vEmission = iEmission;
+  vFlags = iFlags;
   vLightPos = uLightViewProj * world;
   vWorld = world.xyz;
   gl_Position = uViewProj * world;
@@ -42,6 +45,8 @@ in vec3 vNormal;
 in vec2 vUV;
 in vec4 vColor;
 in vec4 vEmission;
+// Lit (x) and shadow-receiving (y), per instance, so both kinds share a draw.
+flat in vec2 vFlags;
 in vec4 vLightPos;
 in vec3 vWorld;
 uniform vec3 uCameraPos;
@@ -49,9 +54,7 @@ uniform vec3 uFogColor;
 uniform vec2 uFogRange;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
-uniform int uLit;
 uniform int uShadowMap;
-uniform int uReceive;
 uniform int uFilter;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
@@ -63,6 +66,8 @@ out vec4 fragColor;
 float ShadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+  // Medium: the one hardware-filtered tap, without the loop around it.
+  if (uFilter == 0) return texture(uShadow, vec3(p.xy, p.z - 0.0015));
   vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
   float sum = 0.0;
   float n = 0.0;
@@ -77,19 +82,20 @@ float ShadowAt() {
 void main() {
   vec4 base = texture(uTex, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
   vec3 color = base.rgb;
-  if (uLit != 0) {
+  if (vFlags.x > 0.5) {
     vec3 n = normalize(vNormal);
     float ndl = dot(n, -uLightDir);
     // Soft toon: a smooth but narrow step between the lit and shaded sides.
     float soft = max(vEmission.a, 0.01);
     float lit = smoothstep(-soft * 0.5, soft * 0.5, ndl);
-    if (uShadowMap != 0 && uReceive != 0) lit *= mix(1.0, ShadowAt(), uShadowStrength);
+    if (uShadowMap != 0 && vFlags.y > 0.5) lit *= mix(1.0, ShadowAt(), uShadowStrength);
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     color = base.rgb * (ambient + uLightColor * lit * 0.6);
     // A soft rim of sky light keeps toy silhouettes readable on the shaded side; floors and
     // tops, seen at grazing angles, get none or they would wash out toward the horizon.
     vec3 toCamera = normalize(uCameraPos - vWorld);
-    float rim = pow(1.0 - max(dot(n, toCamera), 0.0), 3.0) * (1.0 - clamp(n.y, 0.0, 1.0));
+    float facing = 1.0 - max(dot(n, toCamera), 0.0);
+    float rim = facing * facing * facing * (1.0 - clamp(n.y, 0.0, 1.0));
     color += uAmbientSky * rim * 0.18;
   }
   // Distance haze into the sky's horizon colour keeps the far track soft.
@@ -118,29 +124,40 @@ void main() {}
 const char* const kOutlineVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 3) in vec3 aSmoothNormal;
+layout(location = 4) in vec4 iModel0;
+layout(location = 5) in vec4 iModel1;
+layout(location = 6) in vec4 iModel2;
+layout(location = 7) in vec4 iModel3;
+layout(location = 8) in vec4 iColor;
+// x: the width in pixels of a 960-pixel-tall picture.
+layout(location = 9) in vec4 iWidth;
 uniform mat4 uViewProj;
-uniform mat4 uModel;
-uniform float uWidth;
+// Picture height / 960 for the hull; 0 for the pass that marks the object's own pixels.
+uniform float uWidthScale;
 uniform vec2 uViewport;
+out vec4 vColor;
 void main() {
-  vec4 clip = uViewProj * uModel * vec4(aPos, 1.0);
-  mat3 m = mat3(uModel);
+  mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
+  vec4 clip = uViewProj * model * vec4(aPos, 1.0);
+  mat3 m = mat3(model);
   vec3 worldNormal = normalize(mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aSmoothNormal);
   vec4 clipNormal = uViewProj * vec4(worldNormal, 0.0);
   vec2 dir = clipNormal.xy;
   float len = length(dir);
-  if (len > 1e-5) {
+  float width = iWidth.x * uWidthScale;
+  if (len > 1e-5 && width > 0.0) {
     // Constant width in pixels whatever the distance: offset in normalised device units.
-    clip.xy += dir / len * uWidth * 2.0 / uViewport * clip.w;
+    clip.xy += dir / len * width * 2.0 / uViewport * clip.w;
   }
+  vColor = iColor;
   gl_Position = clip;
 }
 )";
 
 const char* const kOutlineFS = R"(#version 330 core
-uniform vec4 uColor;
+in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = uColor; }
+void main() { fragColor = vColor; }
 )";
 
 const char* const kColorVS = R"(#version 330 core
@@ -190,8 +207,10 @@ uniform float uThreshold;
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uTex, vUV).rgb;
-  float b = max(c.r, max(c.g, c.b));
-  float k = smoothstep(uThreshold - 0.1, uThreshold + 0.1, b);
+  // Brightness as the eye sees it: a pale blue or pink surface has one channel near 1 and is
+  // no highlight, while white glints and the haze near the horizon are.
+  float b = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  float k = smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
   fragColor = vec4(c * k, 1.0);
 }
 )";
@@ -240,10 +259,11 @@ void main() {
     c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
   }
   if (uVignette != 0 && uVignetteIntensity > 0.0) {
+    // 1 at the middle of the top and bottom edges; the darkening starts smoothness inside that
+    // and intensity is how far the corners go toward the vignette colour.
     vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
-    float r = length(d) * uVignetteIntensity;
-    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness * 0.5, r);
-    c = mix(c, uVignetteColor, clamp(v, 0.0, 1.0));
+    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
+    c = mix(c, uVignetteColor, clamp(v * uVignetteIntensity, 0.0, 1.0));
   }
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }

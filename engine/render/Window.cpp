@@ -1,6 +1,7 @@
 // SDL window and GL context creation.
 #include "engine/render/Window.h"
 
+#include <SDL2/SDL_image.h>
 #include <spdlog/spdlog.h>
 
 #include <algorithm>
@@ -34,26 +35,46 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
     error = std::string("window: cannot start SDL video (") + SDL_GetError() + ")";
     return nullptr;
   }
+#if RW_GLES
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+#else
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
   SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+#endif
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
   // Multisampling is done in our own framebuffer so quality changes need no new context.
   SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
 
+#if RW_GLES
+  // In the browser the web driver sizes the canvas itself, with the pixel ratio capped.
+  Uint32 flags = SDL_WINDOW_OPENGL;
+#else
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
+#endif
   if (options.resizable) flags |= SDL_WINDOW_RESIZABLE;
   if (options.hidden) flags |= SDL_WINDOW_HIDDEN;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
 
   std::unique_ptr<Window> w(new Window());
-  w->window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED,
-                                SDL_WINDOWPOS_CENTERED, options.width, options.height, flags);
+  w->window_ = SDL_CreateWindow(options.title.c_str(), options.x.value_or(SDL_WINDOWPOS_CENTERED),
+                                options.y.value_or(SDL_WINDOWPOS_CENTERED), options.width,
+                                options.height, flags);
   if (!w->window_) {
     error = std::string("window: cannot create window (") + SDL_GetError() + ")";
     return nullptr;
+  }
+  if (!options.iconPath.empty()) {
+    if (SDL_Surface* icon = IMG_Load(options.iconPath.c_str())) {
+      SDL_SetWindowIcon(w->window_, icon);
+      SDL_FreeSurface(icon);
+    } else {
+      spdlog::warn("window: {}: cannot read the icon ({})", options.iconPath, IMG_GetError());
+    }
   }
   w->context_ = SDL_GL_CreateContext(w->window_);
   if (!w->context_) {
@@ -73,8 +94,12 @@ std::unique_ptr<Window> Window::Create(const WindowOptions& options, std::string
   } else {
     SDL_GL_SetSwapInterval(0);
   }
-  spdlog::debug("window: GL {} on {}", reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-                reinterpret_cast<const char*>(glGetString(GL_RENDERER)));
+  std::string counts;
+  for (int c : SupportedSampleCounts()) counts += (counts.empty() ? "" : ", ") + std::to_string(c);
+  spdlog::debug("window: GL {} on {}; MSAA sample counts: {}",
+                reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+                reinterpret_cast<const char*>(glGetString(GL_RENDERER)),
+                counts.empty() ? "none" : counts);
   return w;
 }
 
@@ -165,9 +190,17 @@ void Window::ToggleFullscreen() {
   SetFullscreen(!fullscreen_);
 }
 
+void Window::GetPlacement(int& x, int& y, int& width, int& height) const {
+  SDL_GetWindowPosition(window_, &x, &y);
+  SDL_GetWindowSize(window_, &width, &height);
+}
+
 void Window::HandleEvent(const SDL_Event& event) {
   if (event.type != SDL_WINDOWEVENT || event.window.windowID != SDL_GetWindowID(window_)) return;
   switch (event.window.event) {
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+      if (onFocusLost_) onFocusLost_();
+      break;
     case SDL_WINDOWEVENT_MINIMIZED:
     case SDL_WINDOWEVENT_HIDDEN:
       if (!minimized_) {
@@ -201,6 +234,43 @@ void Window::Present() {
     }
   }
   lastPresent_ = SDL_GetPerformanceCounter();
+}
+
+const std::vector<int>& SupportedSampleCounts() {
+  static std::vector<int> counts;
+  static uint32_t probed = 0;
+  static bool any = false;
+  if (any && probed == GLContext::Generation()) return counts;
+  counts.clear();
+  if (!GLContext::Current()) return counts;
+  any = true;
+  probed = GLContext::Generation();
+  GLint most = 0;
+  glGetIntegerv(GL_MAX_SAMPLES, &most);
+  GLuint probe = 0;
+  glGenRenderbuffers(1, &probe);
+  glBindRenderbuffer(GL_RENDERBUFFER, probe);
+  for (int asked = 2; asked <= most; ++asked) {
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, asked, GL_RGBA8, 4, 4);
+    GLint granted = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+    if (glGetError() == GL_NO_ERROR && granted > 1 &&
+        std::find(counts.begin(), counts.end(), granted) == counts.end())
+      counts.push_back(granted);
+  }
+  glBindRenderbuffer(GL_RENDERBUFFER, 0);
+  glDeleteRenderbuffers(1, &probe);
+  std::sort(counts.begin(), counts.end());
+  return counts;
+}
+
+int SampleCountFor(int requested) {
+  int best = 0;
+  for (int c : SupportedSampleCounts())
+    if (c <= requested) best = c;
+  return best;
 }
 
 }  // namespace rw

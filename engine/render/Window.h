@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,10 @@ struct WindowOptions {
   std::string title = "Rungway";
   int width = 540;
   int height = 960;
+  // Screen position of the window's top-left corner; unset: centred.
+  std::optional<int> x, y;
+  // PNG for the window's icon; empty: the system's default.
+  std::string iconPath;
   bool resizable = true;
   bool fullscreen = false;
   bool vsync = true;
@@ -62,6 +67,12 @@ class Window {
   bool VsyncActive() const { return vsync_; }
   void SetTargetFrameRate(int fps) { targetFrameRate_ = fps; }
 
+  // The window's place and size on the screen (screen coordinates), as the player left it.
+  void GetPlacement(int& x, int& y, int& width, int& height) const;
+
+  // Called when the window loses the keyboard focus (another window was brought to the front).
+  void SetFocusLostCallback(std::function<void()> callback) { onFocusLost_ = std::move(callback); }
+
   // Called with true when the window is minimised and false when it is restored.
   void SetMinimizeCallback(std::function<void(bool minimized)> callback) {
     onMinimize_ = std::move(callback);
@@ -86,9 +97,17 @@ class Window {
   int targetFrameRate_ = 60;
   uint64_t lastPresent_ = 0;
   std::function<void(bool)> onMinimize_;
+  std::function<void()> onFocusLost_;
   // Open windows, oldest first: closing the current one hands the context to the newest left.
   static inline std::vector<Window*> open_;
 };
+
+// The MSAA sample counts the current context's driver really grants a colour target,
+// ascending, probed once per context: drivers round a request up to a count they have (a
+// software rasteriser may have only 4), so asking for 2 can cost what 4 costs.
+const std::vector<int>& SupportedSampleCounts();
+// The largest supported count not above requested; 0 (no MSAA) when there is none.
+int SampleCountFor(int requested);
 
 // Fits a picture of the given aspect inside a width x height area, centred.
 ViewportRect Letterbox(int width, int height, float aspect);

@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Trace.h"
 #include "engine/services/SaveStore.h"
+#include "engine/services/Storage.h"
 
 namespace rw {
 namespace {
@@ -70,8 +71,11 @@ void Append(const json& line) {
   }
   const std::string text = line.dump() + "\n";
   const bool ok = std::fwrite(text.data(), 1, text.size(), out) == text.size();
-  if (std::fclose(out) != 0 || !ok)
+  if (std::fclose(out) != 0 || !ok) {
     log::error("analytics: writing {} failed: {}", file.string(), std::strerror(errno));
+    return;
+  }
+  storage::Persist();
 }
 
 }  // namespace

@@ -24,6 +24,7 @@ struct LocState {
   bool loaded = false;
   Table current;
   Table fallback;
+  Table keyOfEnglish;
   std::set<std::string, std::less<>> reportedMissing;
 };
 
@@ -67,6 +68,8 @@ void EnsureLoaded() {
   if (s.loaded) return;
   s.loaded = true;
   s.fallback = ReadTable(Localization::kFallbackLanguage, true);
+  s.keyOfEnglish.clear();
+  for (const auto& [key, text] : s.fallback) s.keyOfEnglish.emplace(text, key);
   s.current.clear();
   if (s.language != Localization::kFallbackLanguage) s.current = ReadTable(s.language, false);
 }
@@ -132,6 +135,15 @@ std::string Localization::Get(std::string_view key) {
   if (s.reportedMissing.emplace(key).second)
     log::warn("localization: no text for key \"{}\" in \"{}\" or English", key, s.language);
   return {};
+}
+
+std::string Localization::FromEnglish(std::string_view english) {
+  EnsureLoaded();
+  LocState& s = State();
+  const auto key = s.keyOfEnglish.find(english);
+  if (key == s.keyOfEnglish.end()) return std::string(english);
+  if (const auto it = s.current.find(key->second); it != s.current.end()) return it->second;
+  return std::string(english);
 }
 
 }  // namespace rw

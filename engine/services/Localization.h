@@ -26,6 +26,10 @@ class Localization {
   // table has it.
   static std::string Get(std::string_view key);
 
+  // A text given in English (as the game's code and traces carry it) in the current language:
+  // the translation of the key whose English text it is, else the text unchanged.
+  static std::string FromEnglish(std::string_view english);
+
   // The lower-case primary language code of a locale name, or nothing when it is not one.
   static std::optional<std::string> LanguageCode(std::string_view localeName);
 };

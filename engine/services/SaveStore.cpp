@@ -16,6 +16,7 @@
 
 #include "engine/core/BoundedJson.h"
 #include "engine/core/Log.h"
+#include "engine/services/Storage.h"
 
 namespace rw {
 namespace {
@@ -93,14 +94,14 @@ bool ReadAll(int fd, std::string& out) {
   }
 }
 
-// Moves a damaged save file out of the way without overwriting an earlier damaged one.
-bool SetAside(const fs::path& file) {
+// Moves a save file out of the way without overwriting one set aside earlier.
+bool SetAside(const fs::path& file, const std::string& suffix = "corrupt") {
   fs::path target = file;
-  target += ".corrupt";
+  target += "." + suffix;
   std::error_code probe;
   for (int n = 1; fs::exists(fs::symlink_status(target, probe)); ++n) {
     target = file;
-    target += "." + std::to_string(n) + ".corrupt";
+    target += "." + std::to_string(n) + "." + suffix;
   }
   std::error_code ec;
   fs::rename(file, target, ec);
@@ -263,6 +264,7 @@ bool WriteFile() {
     return false;
   }
   if (s.sync) SyncDirectory(file.parent_path());
+  storage::Persist();
   return true;
 }
 
@@ -358,6 +360,23 @@ bool SaveStore::DeleteKey(std::string_view key) {
   if (it == records.end()) return true;
   records.erase(it);
   return WriteFile();
+}
+
+bool SaveStore::SetFileAside(std::string_view why, std::string_view suffix) {
+  EnsureLoaded();
+  StoreState& s = State();
+  const fs::path file = FilePath();
+  std::error_code ec;
+  log::warn("save store: {}: {}", file.string(), why);
+  s.records = json::object();
+  s.keepCopy = false;  // the whole file is kept, as it was
+  if (!fs::exists(fs::symlink_status(file, ec))) return true;
+  if (!SetAside(file, std::string(suffix))) {
+    s.writeBlocked = true;
+    return false;
+  }
+  s.writeBlocked = false;
+  return true;
 }
 
 void SaveStore::SetFailBeforeRenameForTest(bool fail) {

@@ -136,6 +136,11 @@ class SaveStore {
     }
   }
 
+  // Moves the save file aside as "save.json.<suffix>" (numbered when taken) and starts with an
+  // empty store, logging `why`: a record the game cannot use is kept for a look, not lost. False
+  // when the file could not be moved; writes are then refused, as for an unreadable file.
+  static bool SetFileAside(std::string_view why, std::string_view suffix);
+
   // Test-only: the next writes stop after the temporary file is written and before it replaces
   // the save file, as a crash there would.
   static void SetFailBeforeRenameForTest(bool fail);

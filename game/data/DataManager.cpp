@@ -14,6 +14,7 @@ void DataManager::Reflect(Fields& f) {
   f("prefabCategory", prefabCategory);
   f("globalData", globalData);
   f("playerData", playerData);
+  f("qualityData", qualityData);
 }
 
 DataManager& DataManager::Instance() {
@@ -40,6 +41,9 @@ game::GlobalData* DataManager::GlobalData() {
 }
 game::PlayerData* DataManager::PlayerData() {
   return Instance().playerData.Get();
+}
+game::QualityData* DataManager::QualityData() {
+  return Instance().qualityData.Get();
 }
 
 }  // namespace rw::game

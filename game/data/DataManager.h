@@ -7,6 +7,7 @@
 #include "game/data/GlobalData.h"
 #include "game/data/PlayerData.h"
 #include "game/data/PrefabCategory.h"
+#include "game/data/QualityData.h"
 
 namespace rw::game {
 
@@ -17,6 +18,8 @@ class DataManager : public Component {
   DataRef<game::PrefabCategory> prefabCategory;
   DataRef<game::GlobalData> globalData;
   DataRef<game::PlayerData> playerData;
+  // The quality levels the settings page applies.
+  DataRef<game::QualityData> qualityData;
 
   void Reflect(Fields& f) override;
 
@@ -27,6 +30,7 @@ class DataManager : public Component {
   static game::PrefabCategory* PrefabCategory();
   static game::GlobalData* GlobalData();
   static game::PlayerData* PlayerData();
+  static game::QualityData* QualityData();
 
  private:
   static inline Ref<DataManager> instance;

@@ -1,6 +1,9 @@
 // The sparkles of a gate passed.
 #include "game/fx/GatePop.h"
 
+#include "engine/content/SceneLoader.h"
+#include "engine/core/Scene.h"
+
 #include "engine/core/Registry.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -14,6 +17,7 @@ void GatePop::Reflect(Fields& f) {
   f("gateTag", gateTag);
   f("panelName", panelName);
   f("fadeToWhite", fadeToWhite);
+  f("flash", flash);
 }
 
 bool GatePop::GateColor(SceneObject& gate, glm::vec4& out) const {
@@ -33,9 +37,15 @@ bool GatePop::GateColor(SceneObject& gate, glm::vec4& out) const {
 }
 
 void GatePop::OnTriggerEnter(Collider& other) {
-  ParticleSystem* p = particle.Get();
   SceneObject& gate = other.Owner();
-  if (!p || !gate.CompareTag(gateTag)) return;
+  if (!gate.CompareTag(gateTag)) return;
+  if (flash) {
+    Transform* panel = gate.GetTransform().Find(panelName);
+    SceneObject* fx = Instantiate(flash, nullptr, GetScene());
+    fx->GetTransform().SetPosition(panel ? panel->Position() : gate.GetTransform().Position());
+  }
+  ParticleSystem* p = particle.Get();
+  if (!p) return;
   glm::vec4 c;
   if (GateColor(gate, c)) {
     const glm::vec4 light = glm::mix(c, glm::vec4(1.0f), fadeToWhite);

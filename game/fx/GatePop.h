@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "engine/content/Content.h"
 #include "engine/content/Fields.h"
 #include "engine/core/Component.h"
 #include "engine/physics/Collider.h"
@@ -22,6 +23,8 @@ class GatePop : public Component {
   std::string panelName = "Panel";
   // How far the colour goes towards white at the middle of a spark's life.
   float fadeToWhite = 0.45f;
+  // Copied onto the gate's panel at each pass: a flash that plays its own curves and goes.
+  TemplateRef flash;
 
   void Reflect(Fields& f) override;
   void OnTriggerEnter(Collider& other) override;

@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "engine/content/Fields.h"
 #include "engine/content/Methods.h"
@@ -17,6 +18,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/tween/TransformTweens.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/ToyCharacter.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
@@ -51,6 +53,22 @@ void MoneyText(ToyCharacter& player, const std::string& text, Color32 color) {
   if (UIPopTMP* canvas = player.moneyChangeCanvas.Get())
     canvas->AddChangeMoneyTMP(text, color, kMoneyTextSize);
 }
+
+// Gates in the scene, for the signs to tell which row is the nearest ahead.
+std::vector<Door*>& LiveDoors() {
+  static std::vector<Door*> doors;
+  return doors;
+}
+
+// Gates this close along the track stand in one row.
+constexpr float kRowDepth = 1.5f;
+// Space around the label on its plate, in world units.
+constexpr float kPlatePadX = 0.55f;
+constexpr float kPlatePadY = 0.3f;
+// The widest a sign may be: the gate's own width, less a margin.
+constexpr float kMaxSignWidth = 5.8f;
+// How fast a sign grows or shrinks to its size for its row, per second.
+constexpr float kSignRate = 5.0f;
 
 void TraceDoor(DoorType type, float value) {
   Trace::Emit("door", {{"type", DoorTypeName(type)}, {"value", value}});
@@ -94,9 +112,24 @@ void Door::ReflectMethods(Methods& m) {
   m("DoorVanish", [this] { DoorVanish(); });
 }
 
+void Door::OnEnable() {
+  LiveDoors().push_back(this);
+}
+
+void Door::OnDisable() {
+  auto& doors = LiveDoors();
+  doors.erase(std::remove(doors.begin(), doors.end(), this), doors.end());
+}
+
 void Door::Awake() {
   // The label is always the gate's own text, whatever was authored.
   priceTMP.Reset(GetComponentInChildren<TextMesh>(true));
+  if (Transform* s = GetTransform().Find("Sign")) {
+    sign.Reset(s);
+    signScale = s->LocalScale();
+  }
+  if (TextMesh* label = priceTMP.Get())
+    if (Transform* p = label->GetTransform().Find("Plate")) plate.Reset(p);
   originalScale = GetTransform().LocalScale();
   if (isRandomMove) nextX = Random::Value() > 0.5f ? leftX : rightX;
   if (isRandomScale) nextScale = Random::Value() > 0.5f ? minScale : maxScale;
@@ -105,6 +138,7 @@ void Door::Awake() {
 void Door::Start() {
   if (TextMesh* label = priceTMP.Get())
     label->SetText(LabelFor(doorType, addMoney, multiplyMoney, speedMultiple, scaleMultiple));
+  FitSign();
   LevelController* level = LevelController::instance.Get();
   if (!level) return;
   Ref<Door> self(this);
@@ -134,6 +168,70 @@ std::string Door::LabelFor(DoorType type, float addMoney, float multiplyMoney, f
       return "???";
   }
   return "???";
+}
+
+void Door::FitSign() {
+  TextMesh* label = priceTMP.Get();
+  Transform* p = plate.Get();
+  if (!label || !p) return;
+  glm::vec2 size = label->Size();
+  if (size.x <= 0.0f) return;
+  // A long label is set smaller rather than reach over the gate beside it.
+  const float room = kMaxSignWidth - 2.0f * kPlatePadX;
+  if (size.x > room) {
+    label->SetFontSize(label->FontSize() * room / size.x);
+    size = label->Size();
+  }
+  const glm::vec3 s = p->LocalScale();
+  p->SetLocalScale({size.x + 2.0f * kPlatePadX, size.y + 2.0f * kPlatePadY, s.z});
+}
+
+float Door::SignScaleFor(int rowsBefore) {
+  if (rowsBefore <= 0) return 1.0f;
+  if (rowsBefore == 1) return 0.72f;
+  return 0.0f;
+}
+
+int Door::RowsBefore(float fromZ, float z) {
+  // Row fronts already counted, nearest first; a level has far fewer rows than this.
+  float rows[64];
+  int count = 0;
+  for (const Door* d : LiveDoors()) {
+    if (!d->Owner().ActiveInHierarchy() || d->sign.Get() == nullptr) continue;
+    const float dz = d->GetTransform().Position().z;
+    if (dz <= fromZ || dz >= z - kRowDepth * 0.5f) continue;
+    bool seen = false;
+    for (int i = 0; i < count && !seen; ++i) seen = std::fabs(rows[i] - dz) < kRowDepth;
+    if (!seen && count < 64) rows[count++] = dz;
+  }
+  return count;
+}
+
+void Door::UpdateSign(float dt) {
+  Transform* s = sign.Get();
+  if (!s) return;
+  const LevelController* level = LevelController::instance.Get();
+  const ToyCharacter* player = level ? level->player.Get() : nullptr;
+  // Without a toy to run toward them, every sign shows in full; the toy has no more use for
+  // the signs of a row it has passed, which would come between it and the camera.
+  float target = 1.0f;
+  if (player) {
+    const float toyZ = player->GetTransform().Position().z;
+    const float z = GetTransform().Position().z;
+    target = z < toyZ - kRowDepth * 0.5f ? 0.0f : SignScaleFor(RowsBefore(toyZ, z));
+  }
+  if (signSize < 0.0f) {
+    signSize = target;
+  } else {
+    const float step = kSignRate * dt;
+    signSize =
+        signSize < target ? std::min(target, signSize + step) : std::max(target, signSize - step);
+  }
+  s->SetLocalScale(signScale * signSize);
+}
+
+void Door::LateUpdate() {
+  UpdateSign(Time::DeltaTime());
 }
 
 void Door::StartGame() {
@@ -241,10 +339,10 @@ void Door::ApplyEffect(ToyCharacter& player) {
       const float s = player.MoveSpeedF();
       if (m > 0) {
         player.SetMoveSpeedF(std::min(s + s * m, cap));
-        GeneralTip("SPEED UP!!\n<size=60%>(for a while)</size>", 120.0f);
+        GeneralTip(TipTexts::kSpeedUpForAWhile, TipTexts::kSpeedGateSize);
       } else if (m < 0) {
         player.SetMoveSpeedF(std::min(s - s * -m, cap));
-        GeneralTip("SPEED DOWN!!\n<size=60%>(for a while)</size>", 120.0f);
+        GeneralTip(TipTexts::kSpeedDownForAWhile, TipTexts::kSpeedGateSize);
       }
       player.EnterChangeSpeedEffect(speedEffectDuration);
       break;
@@ -258,9 +356,9 @@ void Door::ApplyEffect(ToyCharacter& player) {
         ScaleBy(t, t.LocalScale() * scaleMultiple, 0.3f);
       }
       if (scaleMultiple > 0)
-        GeneralTip("SIZE UP!!!", 150.0f);
+        GeneralTip(TipTexts::kSizeUp, TipTexts::kSizeGateSize);
       else if (scaleMultiple < 0)
-        GeneralTip("SIZE DOWN!!!", 150.0f);
+        GeneralTip(TipTexts::kSizeDown, TipTexts::kSizeGateSize);
       break;
     }
     case DoorType::Random:

@@ -47,6 +47,9 @@ class Door : public Component {
   void Awake() override;
   void Start() override;
   void Update() override;
+  void LateUpdate() override;
+  void OnEnable() override;
+  void OnDisable() override;
   void Reflect(Fields& f) override;
   void ReflectMethods(Methods& m) override;
 
@@ -62,12 +65,27 @@ class Door : public Component {
                               float speedMultiple, float scaleMultiple);
   const glm::vec3& OriginalScale() const { return originalScale; }
 
+  // How large the sign shows for a gate `rowsBefore` rows of gates beyond the nearest row ahead
+  // of the toy: full size for the nearest row, smaller for the next, hidden further on, so the
+  // signs of one row never cover those of the row behind it.
+  static float SignScaleFor(int rowsBefore);
+  // Rows of live gates that lie between the toy at `fromZ` and a gate at `z` (0: the gate is in
+  // the nearest row ahead).
+  static int RowsBefore(float fromZ, float z);
+
  private:
   void Slide(float dt);
   void Pulse(float dt);
   void ApplyEffect(ToyCharacter& player);
+  void FitSign();
+  void UpdateSign(float dt);
 
   glm::vec3 originalScale{1.0f};
+  // The turning sign that carries the label, and its plate sized to the label.
+  Ref<Transform> sign;
+  Ref<Transform> plate;
+  glm::vec3 signScale{1.0f};
+  float signSize = -1.0f;
 };
 
 }  // namespace rw::game

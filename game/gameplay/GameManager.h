@@ -1,5 +1,5 @@
-// The start-up component of a scene: the social SDK, pausing while it hides the game, and the
-// target frame rate.
+// The start-up component of a scene: the social SDK, pausing while it hides the game, the
+// target frame rate and the quality level.
 #pragma once
 
 #include "engine/core/Component.h"
@@ -11,6 +11,12 @@ class GameManager : public Component {
   static inline Ref<GameManager> instance;
 
   void Awake() override;
+  // Applies the current quality level through QualityData once every Awake has run, so the
+  // scene's post-processing volume (found through the camera manager) gets the level's profile.
+  void Start() override;
+  // A level changed outside QualityData (the automatic step-down) is applied through it too, so
+  // the volume's profile follows.
+  void Update() override;
 };
 
 }  // namespace rw::game

@@ -9,17 +9,21 @@
 #include "engine/content/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Trace.h"
 #include "engine/render/Animator.h"
 #include "engine/render/Camera.h"
+#include "engine/render/TextMesh.h"
 #include "engine/services/Analytics.h"
+#include "engine/services/EventBus.h"
 #include "engine/tween/TransformTweens.h"
 #include "engine/tween/WaitFor.h"
 #include "engine/ui/UIImage.h"
 #include "engine/ui/UIText.h"
 #include "game/data/DataManager.h"
+#include "game/data/PlayerProgress.h"
 #include "game/data/PrefabCategory.h"
 #include "game/gameplay/RotateSelf.h"
 #include "game/gameplay/Toy.h"
@@ -28,6 +32,8 @@
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPage.h"
+#include "game/ui/UIPause.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -194,6 +200,7 @@ void LevelController::ConnectButtons() {
   connect(screen->startBtn, &LevelController::StartGame);
   connect(screen->successPageRestartBtn, &LevelController::RestartLevel);
   connect(screen->failedPageRestartBtn, &LevelController::RestartLevel);
+  connect(screen->pausePageRestartBtn, &LevelController::RestartLevel);
   connect(screen->nextBtn, &LevelController::NextLevel);
 }
 
@@ -236,6 +243,7 @@ void LevelController::InitGame() {
 void LevelController::SetState(const char* s) {
   if (state == s) return;
   state = s;
+  UIPause::SetRunInProgress(state == "running");
   Trace::Emit("state", {{"state", state}});
 }
 
@@ -262,7 +270,8 @@ void LevelController::LevelFailed(std::string reason) {
   SetState("failed");
   UIGame* screen = UIGame::instance.Get();
   if (!screen) return;
-  if (UIText* text = screen->failedReasonTMP.Get()) text->SetText(std::move(reason));
+  // The reason arrives in English (as the trace has it) and is shown in the player's language.
+  if (UIText* text = screen->failedReasonTMP.Get()) text->SetText(TextUtils::LocEnglish(reason));
   if (UIPage* page = screen->pageFailed.Get()) page->SetState(true);
 }
 
@@ -271,7 +280,12 @@ void LevelController::LevelVictory() {
   Analytics::ProgressionEvent(ProgressionStatus::Complete, SceneName());
   isInGame = false;
   gameOver.Invoke();
-  Trace::Emit("level_won");
+  // The player's record, kept between launches, counts the win and banks the toy's value with
+  // the coins picked up on the way.
+  const float value = (player ? player->TotalPrice() : 0.0f) + static_cast<float>(pickedCoins);
+  const PlayerProgress::Reward reward =
+      PlayerProgress::LevelWon(SceneManager::Get().ActiveSceneIndex(), value);
+  Trace::Emit("level_won", {{"coins", PlayerProgress::Coins()}, {"gained", reward.gained}});
   SetState("won");
   StartRoutine(IEGameVictory());
 }
@@ -337,6 +351,25 @@ void VictoryStep(int step) {
   Trace::Emit("victory", {{"step", step}});
 }
 
+// The bar over the top of the screen (level, coins, progress) would sit over the cinematic;
+// it steps aside until the success page comes.
+void ShowTopBar(bool show) {
+  UIGame* screen = UIGame::instance.Get();
+  if (RectTransform* bar = screen ? screen->areaAdapter.Get() : nullptr)
+    bar->Owner().SetActive(show);
+}
+
+// "2 of 4 toys", in the player's language.
+std::string CollectedCaption(int reached, int total) {
+  std::string text = TextUtils::Loc("collected_toys");
+  if (text.empty()) text = "{0} of {1} toys";
+  for (auto [mark, value] : {std::pair{"{0}", reached}, std::pair{"{1}", total}}) {
+    const size_t at = text.find(mark);
+    if (at != std::string::npos) text.replace(at, 3, std::to_string(value));
+  }
+  return text;
+}
+
 // The authored piece the victory scene needs is missing: the step goes on without it.
 void Missing(const char* what) {
   log::warn("victory: {} is missing; that part of the scene is skipped", what);
@@ -361,6 +394,7 @@ Routine LevelController::IEGameVictory() {
 
   // 1. The camera turns to the toy.
   VictoryStep(1);
+  ShowTopBar(false);
   if (VirtualCamera* cv = camera(0)) {
     cv->SetFollow(playerTrans.Get());
     cv->SetLookAt(playerTrans.Get());
@@ -383,9 +417,14 @@ Routine LevelController::IEGameVictory() {
   Ref<Transform> box;
   Ref<Transform> lid;
   Ref<ParticleSystem> lidParticles;
-  if (giftSpawnPos && playerTrans)
-    giftSpawnPos->SetPosition(giftSpawnPos->Position() +
-                              glm::vec3(playerTrans->Position().x, 0, 0));
+  if (giftSpawnPos && playerTrans) {
+    const glm::vec3 side(playerTrans->Position().x, 0, 0);
+    // The landing pad the spawn point belongs to goes along, so the box lands on it.
+    if (Transform* pad = giftSpawnPos->Parent())
+      pad->SetPosition(pad->Position() + side);
+    else
+      giftSpawnPos->SetPosition(giftSpawnPos->Position() + side);
+  }
   PrefabCategory* prefabs = DataManager::PrefabCategory();
   if (prefabs && prefabs->giftBox && giftSpawnPos) {
     SceneObject* boxObj = Instantiate(prefabs->giftBox, nullptr, GetScene());
@@ -515,6 +554,7 @@ Routine LevelController::IEGameVictory() {
   VictoryStep(15);
   UIGame* screen = UIGame::instance.Get();
   if (UIPage* page = screen ? screen->pageSucceeded.Get() : nullptr) page->SetState(true);
+  ShowTopBar(true);
   co_await Wait(0.5);
 
   // 16. The collected toys.
@@ -535,6 +575,14 @@ Routine LevelController::IEShowCollectibleToys() {
   root->SetLocalPosition(lp);
   const std::vector<glm::vec2>& offsets = nine ? collectOffsetNine : collectOffsetSixteen;
   PrefabCategory* prefabs = DataManager::PrefabCategory();
+  // A caption beside the grid (a sibling of the show point, so the slots keep their indices).
+  if (Transform* holder = root->Parent()) {
+    if (Transform* caption = holder->Find("CollectCaption")) {
+      if (TextMesh* text = caption->Owner().GetComponentInChildren<TextMesh>(true))
+        text->SetText(CollectedCaption(std::min(level + 1, n), n));
+      caption->Owner().SetActive(true);
+    }
+  }
 
   for (int i = 0; i < n; ++i) {
     if (!collectShowPoint) co_return;
@@ -571,10 +619,19 @@ Routine LevelController::IEShowCollectibleToys() {
       }
     }
     if (auto* spin = slot->Owner().GetComponentInChildren<RotateSelf>(true)) spin->isRotate = shown;
+    // The toy reached in this run is marked.
+    if (Transform* mark = slot->Find("New")) mark->Owner().SetActive(i == level);
     Trace::Emit("collectible", {{"index", i}, {"shown", shown}});
     Tween punch = PunchScale(*slot, glm::vec3(punchScale), punchDuration, 5, 1.0f);
     co_await WaitFor(punch);
   }
+}
+
+void LevelController::AddPickedCoins(int amount) {
+  pickedCoins += amount;
+  Trace::Emit("coin", {{"amount", amount}, {"total", pickedCoins}});
+  EventBus::SetData("CoinPicked", pickedCoins);
+  EventBus::Emit("CoinPicked");
 }
 
 }  // namespace rw::game

@@ -99,6 +99,12 @@ class LevelController : public Component {
   // "ready", "running", "failed", "won" or "left".
   const std::string& State() const { return state; }
 
+  // Coins the toy has picked up along the track in this run; they belong in the player's coins
+  // once the run is won. Every pickup is also emitted on the event bus as "CoinPicked", with
+  // the run's total stored under that name.
+  int PickedCoins() const { return pickedCoins; }
+  void AddPickedCoins(int amount);
+
  private:
   void InitGame();
   // Every rung names a template that carries a toy model; ContentError naming the rung if not.
@@ -110,6 +116,7 @@ class LevelController : public Component {
 
   std::string state;
   bool runEnded = false;
+  int pickedCoins = 0;
 };
 
 }  // namespace rw::game

@@ -23,6 +23,7 @@
 #include "game/data/PrefabCategory.h"
 #include "game/gameplay/Door.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/ToyTweens.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
@@ -141,8 +142,26 @@ void ToyCharacter::DisplayPrice() {
   Toy* toy = toyModel.Get();
   if (!toy) return;
   if (SceneObject* plate = toy->LabelPlate()) plate->SetActive(true);
-  if (TextMesh* label = toy->priceTMP.Get())
+  if (TextMesh* label = toy->priceTMP.Get()) {
     label->SetText("$ " + TextUtils::ParseFraction(totalPrice));
+    FitPricePlate(*toy, *label);
+  }
+}
+
+void ToyCharacter::FitPricePlate(Toy& toy, TextMesh& label) {
+  SceneObject* holder = toy.LabelPlate();
+  Transform* plate = holder ? holder->GetTransform().Find("Plate") : nullptr;
+  if (!plate) return;
+  if (fittedPlate.Get() != plate) {
+    fittedPlate.Reset(plate);
+    plateMinWidth = plate->LocalScale().x;
+  }
+  // The plate is a unit box scaled to size; the text is measured before its own scale.
+  constexpr float kMargin = 0.55f;
+  const float textWidth = label.Size().x * label.GetTransform().LocalScale().x;
+  glm::vec3 scale = plate->LocalScale();
+  scale.x = std::max(plateMinWidth, textWidth + kMargin);
+  plate->SetLocalScale(scale);
 }
 
 void ToyCharacter::SetTotalPrice(float v) {
@@ -199,7 +218,7 @@ void ToyCharacter::TickSpeedEffect(float dt) {
   speedEffectTimer = 0.0f;
   speedEffectDuration = 0.0f;
   moveSpeedF = baseMoveSpeedF;
-  AddGeneralTip("SPEED RECOVERY!!", kWhite, 120.0f);
+  AddGeneralTip(TipTexts::kSpeedRecovery, kWhite, TipTexts::kSpeedRecoverySize);
 }
 
 void ToyCharacter::EnterChangeSpeedEffect(float duration) {
@@ -273,7 +292,8 @@ Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
   const float speed = std::min(baseMoveSpeedF * (isEvolution ? 1.0f + gain : 1.0f - gain), cap);
   moveSpeedF = speed;
   baseMoveSpeedF = speed;
-  AddGeneralTip(isEvolution ? "SPEED UP!!!" : "SPEED DOWN!!!", kWhite, 150.0f);
+  AddGeneralTip(isEvolution ? TipTexts::kRungSpeedUp : TipTexts::kRungSpeedDown, kWhite,
+                TipTexts::kRungSpeedSize);
   Ref<ParticleSystem>& particle = isEvolution ? evolutionParticle : degenerateParticle;
   if (!particle && prefabs && showPoint) {
     const TemplateRef& fx = isEvolution ? prefabs->evolutionParticle : prefabs->degenerateParticle;
@@ -286,9 +306,9 @@ Routine ToyCharacter::IEToyEvolution(bool isEvolution) {
   }
   if (ParticleSystem* ps = particle.Get()) ps->Play();
   if (isEvolution)
-    AddNotificationTip("EVOLUTION!!!", kYellow, evolutionTextSize);
+    AddNotificationTip(TipTexts::kEvolution, kYellow, evolutionTextSize);
   else
-    AddNotificationTip("DEGENERATE...", kRed, evolutionTextSize);
+    AddNotificationTip(TipTexts::kDegenerate, kRed, evolutionTextSize);
   co_await Wait(effectDuration);
 
   // 3. A copy of the rung reached by now grows in the old model's place.

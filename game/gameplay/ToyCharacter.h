@@ -7,6 +7,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Routine.h"
 #include "engine/core/Transform.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/gameplay/Toy.h"
 
 namespace rw {
@@ -27,7 +28,7 @@ class ToyCharacter : public Component {
   float shrinkDuration = 0.2f;
   float effectDuration = 0.5f;
   float growDuration = 0.25f;
-  float evolutionTextSize = 180.0f;
+  float evolutionTextSize = TipTexts::kNoticeSize;
   glm::vec3 flattenScale1{1.5f, 0.0f, 1.0f};
   glm::vec3 flattenScale2{0.0f, 1.5f, 1.0f};
   Ref<Toy> toyModel;
@@ -80,6 +81,8 @@ class ToyCharacter : public Component {
   void TickSpeedEffect(float dt);
   void PlaceMoneyCanvas();
   void TracePrice() const;
+  // The price label's plate widens with its text ("$ 93.3K" stays inside it).
+  void FitPricePlate(Toy& toy, TextMesh& label);
 
   float moveSpeedF = 4.0f;
   float moveSpeedH = 25.0f;
@@ -90,6 +93,8 @@ class ToyCharacter : public Component {
   float speedEffectTimer = 0.0f;
   float speedEffectDuration = 0.0f;
   bool isInEvolution = false;
+  Ref<Transform> fittedPlate;
+  float plateMinWidth = 0.0f;
 };
 
 }  // namespace rw::game

@@ -66,6 +66,10 @@ void UICounter::SetCount(int v) {
       if (TweenScale* down = tweenScale_Down.Get()) down->ForceIn();
     }
   }
+  SetCountSilently(v);
+}
+
+void UICounter::SetCountSilently(int v) {
   count = v;
   if (UIText* t = text.Get()) t->SetText(TextUtils::Comma(v));
 }

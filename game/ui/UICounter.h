@@ -26,6 +26,8 @@ class UICounter : public Component {
 
   int Count() const { return count; }
   void SetCount(int v);
+  // The same without the pulse or the sound: a count shown as it already was (a new scene).
+  void SetCountSilently(int v);
 
   // Whether the engine's frame loop is running the game; outside it a count changes silently.
   static bool GameIsPlaying();

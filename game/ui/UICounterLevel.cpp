@@ -6,6 +6,7 @@
 
 #include "engine/content/SceneManager.h"
 #include "engine/core/Registry.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -43,7 +44,8 @@ void UICounterLevel::Show() {
   shownIndex = sm.ActiveSceneIndex();
   shownScene = sm.ActiveSceneName();
   if (UIText* t = text.Get())
-    t->SetText("LEVEL " + std::to_string(LevelNumber(shownScene, shownIndex)));
+    t->SetText(TextUtils::LocUpper("level") + " " +
+               std::to_string(LevelNumber(shownScene, shownIndex)));
 }
 
 }  // namespace rw::game

@@ -8,6 +8,7 @@
 #include "engine/ui/EventSystem.h"
 #include "game/services/CameraManager.h"
 #include "game/ui/UIButton.h"
+#include "game/ui/UIMenuNav.h"
 
 namespace rw::game {
 
@@ -34,6 +35,7 @@ void UIGame::Reflect(Fields& f) {
   f("successPageRestartBtn", successPageRestartBtn);
   f("failedPageRestartBtn", failedPageRestartBtn);
   f("nextBtn", nextBtn);
+  f("pausePageRestartBtn", pausePageRestartBtn);
   f("adapterOffesetCommon", adapterOffesetCommon);
   f("adapterOffesetNotch", adapterOffesetNotch);
 }
@@ -64,17 +66,29 @@ UIButton* UIGame::ButtonByName(std::string_view name) const {
   if (name == "successPageRestartBtn") return successPageRestartBtn.Get();
   if (name == "failedPageRestartBtn") return failedPageRestartBtn.Get();
   if (name == "nextBtn") return nextBtn.Get();
+  if (name == "pausePageRestartBtn") return pausePageRestartBtn.Get();
   return nullptr;
+}
+
+RectTransform* UIGame::PressableByName(std::string_view name) const {
+  if (UIButton* button = ButtonByName(name)) return button->Owner().GetRectTransform();
+  Transform* t = &GetTransform();
+  while (t && !name.empty()) {
+    const size_t slash = name.find('/');
+    t = t->Find(name.substr(0, slash));
+    name = slash == std::string_view::npos ? std::string_view() : name.substr(slash + 1);
+  }
+  if (!t || t == &GetTransform()) return nullptr;
+  if (!HasHandler<IPointerDownHandler>(t->Owner())) return nullptr;
+  return t->Owner().GetRectTransform();
 }
 
 bool UIGame::PressButton(std::string_view name) {
   UIGame* game = instance.Get();
   if (!game) return false;
-  UIButton* button = game->ButtonByName(name);
+  RectTransform* rect = game->PressableByName(name);
   EventSystem* events = EventSystem::Current();
-  if (!button || !events) return false;
-  RectTransform* rect = button->Owner().GetRectTransform();
-  return rect && events->PressAt(*rect);
+  return rect && events && events->PressAt(*rect);
 }
 
 }  // namespace rw::game
@@ -85,6 +99,8 @@ RectTransform* UIGame::FocusedButton() {
   UIGame* game = instance.Get();
   EventSystem* events = EventSystem::Current();
   if (!game || !events) return nullptr;
+  // A menu page up (pause, settings) presses the button its focus is on.
+  if (UIMenuNav* nav = UIMenuNav::Top()) return nav->FocusedItem();
   // The page's leading action first: moving on beats replaying.
   for (const Ref<UIButton>* b : {&game->nextBtn, &game->failedPageRestartBtn, &game->startBtn,
                                  &game->successPageRestartBtn}) {

@@ -49,6 +49,8 @@ class UIGame : public Component {
   Ref<UIButton> successPageRestartBtn;
   Ref<UIButton> failedPageRestartBtn;
   Ref<UIButton> nextBtn;
+  // The pause page's restart button, wired by the level flow like the other restart buttons.
+  Ref<UIButton> pausePageRestartBtn;
   glm::vec2 adapterOffesetCommon{0.0f, 0.0f};
   glm::vec2 adapterOffesetNotch{0.0f, 0.0f};
 
@@ -61,6 +63,9 @@ class UIGame : public Component {
 
   // The button field of that name ("startBtn", "nextBtn", ...), or null.
   UIButton* ButtonByName(std::string_view name) const;
+  // A button field's element, or the element at a path below the game screen
+  // ("PageOptions/Panel/SoundSwitch") that takes presses; null when neither exists.
+  RectTransform* PressableByName(std::string_view name) const;
   // Taps the live game screen at a button's centre, as a player would: whatever a tap there
   // reaches takes it. False when there is no such button or the tap did not reach it (its page
   // is hidden, still invisible or covered).

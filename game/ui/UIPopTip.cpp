@@ -11,6 +11,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
 #include "game/ui/UIPopTipItem.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -88,10 +89,13 @@ void UIPopTip::Update() {
   if (info.type == PopTipType::CustomText && item->text) {
     item->text->SetColor(info.textColor.ToColor());
     item->text->SetFontSize(info.textSize);
+    item->FitText(info.textSize);
   }
   item->Reset();
-  Trace::Emit("pop_tip",
-              {{"queue", Owner().Name()}, {"text", item->text ? item->text->Text() : ""}});
+  // The tip is shown in the player's language; the trace keeps the English.
+  const std::string english = item->text ? item->text->Text() : "";
+  if (item->text) item->text->SetText(TextUtils::LocEnglish(english));
+  Trace::Emit("pop_tip", {{"queue", Owner().Name()}, {"text", english}});
   item->isActive = true;
   activeItems.emplace_back(item);
   MoveAll();

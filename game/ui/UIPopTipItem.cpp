@@ -1,11 +1,13 @@
 // UIPopTipItem: the snap to the path's start, one step along it, the fade out, and the text.
 #include "game/ui/UIPopTipItem.h"
 
+#include "engine/core/RectTransform.h"
 #include "engine/core/Registry.h"
 #include "engine/core/Time.h"
 #include "game/tween/TweenAlpha.h"
 #include "game/tween/TweenPosition.h"
 #include "game/tween/TweenScale.h"
+#include "game/utils/TextUtils.h"
 
 namespace rw::game {
 
@@ -14,6 +16,8 @@ RW_REGISTER_COMPONENT(UIPopTipItem);
 void UIPopTipItem::Reflect(Fields& f) {
   f("text", text);
   f("audioIn", audioIn);
+  f("maxWidth", maxWidth);
+  f("padding", padding);
 }
 
 void UIPopTipItem::Awake() {
@@ -57,11 +61,34 @@ void UIPopTipItem::UpdateContent() {
       text->SetText(value.text.value_or(""));
       break;
     case PopTipType::Level:
-      text->SetText(value.level ? "LEVEL " + std::to_string(*value.level) + " STARTS" : "");
+      if (!value.level) {
+        text->SetText("");
+      } else {
+        // "Level {0} Starts" in the player's language, in capitals.
+        std::string shown = TextUtils::LocUpper("level_starts");
+        const size_t at = shown.find("{0}");
+        if (at != std::string::npos) shown.replace(at, 3, std::to_string(*value.level));
+        text->SetText(shown);
+      }
       break;
     case PopTipType::None:
       break;
   }
+}
+
+void UIPopTipItem::FitText(float fontSize) {
+  UIText* label = text.Get();
+  RectTransform* rect = Owner().GetRectTransform();
+  if (!label || !rect || maxWidth <= 0.0f || fontSize <= 0.0f) return;
+  label->SetFontSize(fontSize);
+  const float room = maxWidth - 2.0f * padding.x;
+  glm::vec2 size = label->PreferredSize();
+  // Glyph widths do not quite scale with the size (hinting), so measure again after a shrink.
+  for (int i = 0; i < 4 && size.x > room && size.x > 0.0f; ++i) {
+    label->SetFontSize(label->FontSize() * room / size.x * (i == 0 ? 1.0f : 0.98f));
+    size = label->PreferredSize();
+  }
+  rect->sizeDelta = size + 2.0f * padding;
 }
 
 void UIPopTipItem::Reset() {

@@ -20,6 +20,11 @@ class UIPopTipItem : public Component {
   DataRef<AudioData> audioIn;
   int step = 0;
   bool isActive = false;
+  // The widest the tip may be, in its own units (before the path's scale); 0 leaves the tip as
+  // authored. Within it the tip takes the size of its text plus the padding on each side, and
+  // a text too wide for it is set smaller.
+  float maxWidth = 0.0f;
+  glm::vec2 padding{60.0f, 24.0f};
 
   void Awake() override;
   void Update() override;
@@ -38,6 +43,9 @@ class UIPopTipItem : public Component {
   // Fades to nothing and shrinks to half from where it rests.
   void Out();
   void UpdateContent();
+  // Sizes the tip (and the ribbon stretched over it) to its text, shrinking the text to
+  // `maxWidth` when it is wider. `fontSize` is the size asked for, not a size fitted earlier.
+  void FitText(float fontSize);
 
   float StayTimer() const { return stayTimer; }
 

@@ -172,6 +172,10 @@ std::string TextUtils::Loc(std::string_view key) {
   return Localization::Get(key);
 }
 
+std::string TextUtils::LocEnglish(std::string_view english) {
+  return Localization::FromEnglish(english);
+}
+
 std::string TextUtils::LocUpper(std::string_view key) {
   return ToUpperInvariant(Loc(key));
 }

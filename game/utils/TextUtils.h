@@ -14,6 +14,9 @@ class TextUtils {
  public:
   static std::string Loc(std::string_view key);
   static std::string LocUpper(std::string_view key);
+  // A text the game's code carries in English (failure reasons, pop tips), in the player's
+  // language: the translation of the key whose English it is; unknown texts stay as they are.
+  static std::string LocEnglish(std::string_view english);
 
   // 999 -> "999", 1000 -> "1.0K", 999999 -> "1000.0K", then M, B and T.
   static std::string Parse(std::int64_t num);

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestOutput.h"
 #include "tests/e2e/RunGame.h"
 
 namespace rw::test {
@@ -116,8 +117,8 @@ TEST(GatesRun, ScreenshotsOfASwapAndOfASpeedGateLabel) {
     ASSERT_EQ(r.exitCode, 0) << r.output;
     ASSERT_TRUE(std::filesystem::exists(png));
     EXPECT_GT(std::filesystem::file_size(png), 10000u);
-    // Kept for looking at: copied beside the test binary.
-    std::filesystem::copy_file(png, std::string(RW_BINARY_DIR) + "/" + s.name + ".png",
+    // Kept for looking at, in the tests' output folder.
+    std::filesystem::copy_file(png, test::OutputPath(std::string(s.name) + ".png"),
                                std::filesystem::copy_options::overwrite_existing);
     std::filesystem::remove(png);
   }

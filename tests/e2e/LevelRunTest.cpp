@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestOutput.h"
 #include "tests/e2e/RunGame.h"
 
 namespace rw::test {
@@ -119,16 +120,37 @@ TEST(LevelRun, ClampHoldsWhilePointerIsDownEvenWithoutMovingAndNeverWhileUp) {
 }
 
 TEST(LevelRun, WaterFailsWithTheRingReason) {
-  auto r = Play(kWater, {kStart}, {"--until", "ended"});
-  ASSERT_EQ(r.exitCode, 0) << r.output;
-  auto failed = r.Events("level_failed");
-  ASSERT_EQ(failed.size(), 1u);
-  EXPECT_EQ(failed[0]["reason"], "Slow Down!\nYou Don't Have a Ring!");
-  EXPECT_EQ(Statuses(r), (std::vector<std::string>{"start Level 2", "fail Level 2"}));
-  EXPECT_EQ(States(r), (std::vector<std::string>{"ready", "running", "failed"}));
-  EXPECT_EQ(End(r)["state"], "failed");
-  // Stopped at the near edge of the water, which starts at z = 70.
-  EXPECT_NEAR(End(r)["z"].get<float>(), 70.0f, 1.0f);
+  // The page shows the reason in the player's language; the trace keeps the English.
+  for (const char* language : {"en", "de"}) {
+    SCOPED_TRACE(language);
+    auto r = Play(kWater, {kStart}, {"--until", "ended", "--language", language});
+    ASSERT_EQ(r.exitCode, 0) << r.output;
+    auto failed = r.Events("level_failed");
+    ASSERT_EQ(failed.size(), 1u);
+    EXPECT_EQ(failed[0]["reason"], "Slow Down!\nYou Don't Have a Ring!");
+    EXPECT_EQ(Statuses(r), (std::vector<std::string>{"start Level 2", "fail Level 2"}));
+    EXPECT_EQ(States(r), (std::vector<std::string>{"ready", "running", "failed"}));
+    EXPECT_EQ(End(r)["state"], "failed");
+    // Stopped at the near edge of the water, which starts at z = 70.
+    EXPECT_NEAR(End(r)["z"].get<float>(), 70.0f, 1.0f);
+  }
+}
+
+TEST(LevelRun, MinimisingInAScriptHoldsTheToyUntilThePlayerResumes) {
+  const std::string hide = R"({"t":2.0,"app":"hide"})", show = R"({"t":3.0,"app":"show"})";
+  auto atHide = Play(kClear, {kStart, hide}, {"--frames", "125"});
+  auto back = Play(kClear, {kStart, hide, show}, {"--frames", "300"});
+  auto resumed =
+      Play(kClear, {kStart, hide, show, R"({"t":4.0,"press":"PagePause/Panel/ResumeBtn"})"},
+           {"--frames", "300"});
+  for (const auto* r : {&atHide, &back, &resumed}) ASSERT_EQ(r->exitCode, 0) << r->output;
+  EXPECT_GT(End(atHide)["z"].get<float>(), 10.0f);
+  EXPECT_EQ(End(back)["z"], End(atHide)["z"]) << "still where it was, a second after coming back";
+  EXPECT_EQ(End(back)["state"], "running");
+  ASSERT_EQ(back.Events("pause").size(), 1u);
+  EXPECT_EQ(back.Events("pause")[0]["paused"], true);
+  EXPECT_GT(End(resumed)["z"].get<float>(), End(back)["z"].get<float>() + 5.0f);
+  EXPECT_EQ(resumed.Events("pause").back()["paused"], false);
 }
 
 TEST(LevelRun, ClearRunWinsAndNextLoadsTheFollowingScene) {
@@ -238,8 +260,8 @@ TEST(LevelRun, ScreenshotThreeSecondsIntoTheClearLevel) {
   ASSERT_EQ(r.exitCode, 0) << r.output;
   ASSERT_TRUE(std::filesystem::exists(png));
   EXPECT_GT(std::filesystem::file_size(png), 10000u);
-  // Kept for looking at: copied beside the test binary.
-  std::filesystem::copy_file(png, std::string(RW_BINARY_DIR) + "/level_01_3s.png",
+  // Kept for looking at, in the tests' output folder.
+  std::filesystem::copy_file(png, test::OutputPath("level_01_3s.png"),
                              std::filesystem::copy_options::overwrite_existing);
   std::filesystem::remove(png);
 }

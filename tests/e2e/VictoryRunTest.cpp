@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/TestOutput.h"
 #include "tests/e2e/RunGame.h"
 
 namespace rw::test {
@@ -89,8 +90,8 @@ std::pair<int, int> PngSize(const std::filesystem::path& path) {
   return {be(16), be(20)};
 }
 
-// The clear fixture level with the toy starting just short of the tape, so a run reaches the victory
-// in a few seconds.
+// The clear fixture level with the toy starting just short of the tape, so a run reaches the
+// victory in a few seconds.
 std::string LevelNearTheTape() {
   std::ifstream in(Fixture("content/scenes/fixtures/clear_run.json"));
   json scene = json::parse(in);
@@ -128,7 +129,7 @@ TEST(VictoryRun, HeadlessScreenshotsOfTheFourMomentsAreWritten) {
       {"toy_jumping_in", at("victory", 7, 0.2)},
       {"figures_cheering", at("victory", 14, 0.5)},
       {"collectibles_grid", grid.back()["t"].get<double>() + 0.3}};
-  const auto dir = std::filesystem::path(RW_BINARY_DIR) / "victory_shots";
+  const auto dir = test::OutputDir() / "victory_shots";
   std::filesystem::create_directories(dir);
   for (const auto& [name, time] : moments) {
     SCOPED_TRACE(name);

@@ -17,6 +17,7 @@ SCENES = os.path.join(ROOT, "content", "scenes")
 TOY = "templates/toys/{}.json"
 GAIN = ("templates/fx/GateGainGlass.json", "templates/fx/GateGainFrame.json")
 LOSS = ("templates/fx/GateLossGlass.json", "templates/fx/GateLossFrame.json")
+LOSS_SIGN = "templates/fx/GateLossSign.json"
 LANE = 3.25  # centre of each half of the track
 
 # Gate kinds: (doorType, fields, gain?)
@@ -42,12 +43,13 @@ def gate(name, x, z, kind, width=1.0, move=None, pulse=None):
         ov["Panel"] = {"MeshRenderer": {"materials": [glass]}}
         for part in ("Post Left", "Post Right", "Top Bar"):
             ov[part] = {"MeshRenderer": {"materials": [frame]}}
+        ov["Sign/Label/Plate"] = {"MeshRenderer": {"materials": [LOSS_SIGN]}}
     o = {"template": "templates/gate.json", "name": name, "layer": "Door",
          "position": [x, 0, z], "overrides": ov}
     if width != 1.0:
         o["scale"] = [width, 1, 1]
-        # The label keeps its proportions on a narrow gate.
-        ov["Label"] = {"SceneObject": {"scale": [1.0 / width, 1, 1]}}
+        # The sign keeps its proportions on a narrow gate.
+        ov["Sign"] = {"SceneObject": {"scale": [1.0 / width, 1, 1]}}
     return o
 
 
@@ -154,7 +156,9 @@ def build(plan, base):
             objs.append({"name": "Gates", "children": gates})
             objs.append({"name": "Water", "children": [
                 water("Water %d" % (i + 1), *w) for i, w in enumerate(plan.get("water", []))]})
-    return {"name": plan["name"], "objects": with_feedback(objs)}
+    objs = with_coins(plan, with_progress(with_feedback(objs)))
+    objs = post_volume(blob_shadow(objs))
+    return {"name": plan["name"], "objects": with_victory_staging(plan, objs)}
 
 
 def gate_pop():
@@ -169,32 +173,147 @@ def gate_pop():
                                {"time": 1, "color": "#B98BFF00"}]}]}
 
 
+def post_volume(objs):
+    """The post-processing volume, handed to the quality setting through the camera manager:
+    each quality level gives it that level's profile when it is applied."""
+    objs = [o for o in objs if o["name"] != "Post Processing"]
+    for o in objs:
+        for c in o.get("components", []):
+            if c["type"] == "CameraManager":
+                c["postProcessVolume"] = {"ref": "Post Processing"}
+    volume = {"name": "Post Processing", "components": [
+        {"type": "PostProcessVolume", "profile": "data/post/Medium.json", "weight": 1}]}
+    at = next(i for i, o in enumerate(objs) if o["name"] == "Sun") + 1
+    return objs[:at] + [volume] + objs[at:]
+
+
+def blob_shadow(objs):
+    """The toy's blob shadow (Low quality draws no shadow map): on the player, so one disc lies
+    under whichever toy it carries."""
+    for o in objs:
+        if o["name"] == "Player":
+            o["components"] = [c for c in o["components"] if c["type"] != "BlobShadow"]
+            o["components"].append({"type": "BlobShadow"})
+    return objs
+
+
 def with_feedback(objs):
-    """The money counter, the music and the feedback objects, and the player's gate relay."""
+    """The music and the feedback objects, and the player's gate relay."""
     objs = [o for o in objs if o["name"] not in ("Music", "Feedback")]
     for o in objs:
         if o["name"] == "Player":
             comps = [c for c in o["components"] if c["type"] != "ColliderTriggerEventReceiver"]
-            for c in comps:
-                if c["type"] == "ToyCharacter":
-                    # "DEGENERATE..." fits across a phone's width with a margin.
-                    c["evolutionTextSize"] = 150
             comps.append({"type": "ColliderTriggerEventReceiver", "layerMask": ["Door"],
                           "onTriggerEnter": [
                               {"target": "Feedback/Gate", "component": "SoundOnEvent", "method": "Play"},
                               {"target": "Feedback/Gate", "component": "HapticOnEvent", "method": "Play"}]})
             comps = [c for c in comps if c["type"] != "GatePop"]
-            comps.append({"type": "GatePop", "particle": {"ref": "Player/Gate Pop"}})
+            comps.append({"type": "GatePop", "particle": {"ref": "Player/Gate Pop"},
+                          "flash": "templates/fx/GateFlash.json"})
             o["components"] = comps
             o["children"] = [c for c in o.get("children", []) if c["name"] != "Gate Pop"]
             o["children"].append(gate_pop())
         if o["name"] == "GameManager":
+            # The top bar's coins are the player's, kept between launches: no scene writes them.
             o["components"] = [c for c in o["components"] if c["type"] != "ToyPriceCounter"]
-            o["components"].append({"type": "ToyPriceCounter", "player": {"ref": "Player"},
-                                    "counter": {"ref": "Game Screen/AreaAdapter/TopBar/MoneyCounter"}})
     at = next(i for i, o in enumerate(objs) if o["name"] == "GameManager") + 1
     return objs[:at] + feedback() + objs[at:]
 
+
+
+def with_progress(objs):
+    """The bar in the top bar that follows the toy from its start to the tape."""
+    for o in objs:
+        if o["name"] == "GameManager":
+            o["components"] = [c for c in o["components"] if c["type"] != "LevelProgress"]
+            o["components"].append({"type": "LevelProgress", "player": {"ref": "Player"},
+                                    "bar": {"ref": "Game Screen/AreaAdapter/ProgressBar"}})
+    return objs
+
+
+COIN = "templates/pickups/Coin.json"
+
+
+def coin_line(plan):
+    """Coins in a short line ahead of each row of gates, in the lane the winning route takes
+    through that row, so a player who finds the route is paid for it; none over water."""
+    rows = sorted({g[1] for g in plan["gates"]})
+    water = plan.get("water", [])
+    coins = []
+    for row, lane in zip(rows, plan["route"]):
+        for k in range(5):
+            z = row - 16 + 2.5 * k
+            if any(x0 - 1 <= lane <= x1 + 1 and z0 - 1 <= z <= z1 + 1 for x0, x1, z0, z1 in water):
+                continue
+            coins.append([lane, 0, z])
+    return coins
+
+
+def with_coins(plan, objs):
+    """The pickups along the track and the player's collector of them."""
+    objs = [o for o in objs if o["name"] != "Coins"]
+    for o in objs:
+        if o["name"] == "Player":
+            comps = [c for c in o["components"] if c["type"] != "ItemCollector"]
+            comps.append({"type": "ItemCollector", "sound": "audio/money_up.json"})
+            o["components"] = comps
+    add_failure_effects(objs)
+    coins = [{"template": COIN, "name": "Coin %d" % (i + 1), "position": p}
+             for i, p in enumerate(coin_line(plan))]
+    at = next(i for i, o in enumerate(objs) if o["name"] == "Gates") + 1
+    return objs[:at] + [{"name": "Coins", "children": coins}] + objs[at:]
+
+
+def add_failure_effects(objs):
+    """The splash and sinking in water, and the burst of a toy whose value drops below zero."""
+    for o in objs:
+        if o["name"] == "Player":
+            comps = [c for c in o["components"] if c["type"] != "FailureEffects"]
+            comps.append({"type": "FailureEffects", "splash": "templates/fx/WaterSplash.json",
+                          "burst": "templates/fx/ToyBurst.json"})
+            o["components"] = comps
+
+
+def collect_grid(n):
+    """Slot offsets for a ladder of n toys: rows filled left to right, top to bottom, the last
+    row centred, as few columns as keep the grid square."""
+    cols = int(math.ceil(math.sqrt(n)))
+    rows = int(math.ceil(n / float(cols)))
+    step = 0.41 if n <= 9 else 0.37
+    out = []
+    for i in range(n):
+        r, c = divmod(i, cols)
+        in_row = min(cols, n - r * cols)
+        out.append([round((c - (in_row - 1) / 2.0) * step, 3), round(((rows - 1) / 2.0 - r) * step, 3)])
+    return out
+
+
+def with_victory_staging(plan, objs):
+    """The victory's cameras and the collectibles: the lid rises within the landing shot, the
+    box is followed closely on its way to the figures, the figures sit low in their shot and the
+    grid of toys, with its caption, over the sky above them."""
+    grid = collect_grid(len(plan["toys"]))
+    for o in objs:
+        if o["name"] == "LevelController":
+            lc = o["components"][0]
+            lc["riseHeight"] = 1.3
+            lc["jumpPower"] = 3
+            lc["collectOffsetNine" if len(grid) <= 9 else "collectOffsetSixteen"] = grid
+            for ch in o.get("children", []):
+                vc = ch.get("components", [{}])[0]
+                if ch["name"] == "Victory CV 1":
+                    vc.update({"followOffset": [3.6, 4.4, -7.4], "lookAtOffset": [0, 2.0, 0],
+                               "followDamping": 0, "lookAtDamping": 0, "fieldOfView": 60})
+                if ch["name"] == "Victory CV 2":
+                    vc.update({"followOffset": [0, 5.5, -15], "lookAtOffset": [0, 4.3, 0]})
+        if o["name"] == "Main Camera":
+            kids = [c for c in o.get("children", []) if c["name"] not in ("CollectShowPoint", "CollectCaption")]
+            kids.append({"name": "CollectShowPoint", "position": [0, 0.68, 4.3]})
+            kids.append({"name": "CollectCaption", "active": False, "position": [0, 1.16, 4.3],
+                         "components": [{"type": "TextMesh", "text": "", "fontSize": 1.7,
+                                         "color": "#5B47B8"}]})
+            o["children"] = kids
+    return objs
 
 
 L, R, C = -LANE, LANE, 0.0

@@ -42,7 +42,9 @@ TEST(InputScript, MalformedLinesNameFileAndLine) {
       {"{\"t\":1,\"pointer\":\"down\",\"x\":1,\"y\":1,\"z\":3}", "unknown field \"z\""},
       {"{\"t\":1,\"press\":\"a\",\"app\":\"hide\"}", "exactly one of"},
       {"{\"t\":-1,\"app\":\"hide\"}", "\"t\" must be"},
-      {"{\"t\":1,\"app\":\"sleep\"}", "\"hide\" or \"show\""},
+      {"{\"t\":1,\"app\":\"sleep\"}", "\"hide\", \"show\" or \"blur\""},
+      {"{\"t\":1,\"key\":\"f5\"}", "\"key\" must be \"escape\""},
+      {"{\"t\":1,\"key\":\"p\",\"press\":\"a\"}", "exactly one of"},
   };
   for (const auto& c : cases) {
     try {

@@ -120,6 +120,50 @@ TEST_F(Playback, MuteSilencesWithoutStopping) {
   EXPECT_GT(SteadyPeak(4, 2), 0.1f);
 }
 
+TEST_F(Playback, APauseHoldsPlayingSoundsWhereTheyAreWhileNewOnesPlay) {
+  AudioPlayback music, click, waiting;
+  music.SetClip(Tone(2.0f));
+  music.SetLoop(true);
+  music.Play();
+  waiting.SetClip(Tone(1.0f));
+  waiting.PlayDelayed(0.2f);
+  ASSERT_GT(SteadyPeak(), 0.1f);
+  AudioDevice::SetPaused(true);
+  const int held = music.TimeSamples();
+  EXPECT_LT(SteadyPeak(12, 2), 1e-4f) << "the held sounds are silent";
+  EXPECT_EQ(music.TimeSamples(), held) << "and their clocks stand still";
+  EXPECT_TRUE(music.IsPlaying());
+  EXPECT_TRUE(waiting.IsWaiting()) << "a delayed start waits out the pause too";
+
+  click.SetClip(Tone(0.5f));
+  click.Play();
+  EXPECT_GT(SteadyPeak(), 0.1f) << "a sound started during the pause (a page's click) is heard";
+  click.Stop();
+
+  AudioDevice::SetPaused(false);
+  EXPECT_GT(SteadyPeak(), 0.1f);
+  EXPECT_GT(music.TimeSamples(), held);
+  EXPECT_LT(music.TimeSamples(), held + kRate / 2) << "it went on from where it stopped";
+}
+
+TEST_F(Playback, AMutedMixerSilencesItsGroupsAndKeepsTheirVolumes) {
+  auto mixer = AudioMixer::MakeDefault();
+  auto group = mixer->FindGroup("Music");
+  ASSERT_TRUE(group);
+  group->SetVolumeDb(-6.0f);
+  AudioPlayback p;
+  p.SetClip(Tone(1.0f));
+  p.SetOutputAudioMixerGroup(group);
+  p.Play();
+  const float before = SteadyPeak();
+  ASSERT_GT(before, 0.05f);
+  mixer->SetMuted(true);
+  EXPECT_LT(SteadyPeak(4, 2), 1e-4f);
+  EXPECT_EQ(group->VolumeDb(), -6.0f);
+  mixer->SetMuted(false);
+  EXPECT_NEAR(SteadyPeak(4, 2), before, 0.01f);
+}
+
 TEST_F(Playback, SpatialBlendPansOnlyPositionedSounds) {
   struct Case {
     glm::vec3 forward;

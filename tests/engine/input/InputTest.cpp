@@ -250,6 +250,50 @@ TEST_F(InputTest, EnterAndSpaceSubmitOncePerPress) {
   }
 }
 
+TEST_F(InputTest, MenuKeysReadPressedForOneFrame) {
+  auto pad = [](Uint8 button) {
+    SDL_Event e{};
+    e.type = SDL_CONTROLLERBUTTONDOWN;
+    e.cbutton.button = button;
+    return e;
+  };
+  using K = Input::Key;
+  const struct {
+    const char* what;
+    SDL_Event event;
+    K key;
+  } cases[] = {
+      {"Escape", Key(SDL_KEYDOWN, SDLK_ESCAPE), K::Back},
+      {"P", Key(SDL_KEYDOWN, SDLK_p), K::Pause},
+      {"up", Key(SDL_KEYDOWN, SDLK_UP), K::Up},
+      {"down", Key(SDL_KEYDOWN, SDLK_DOWN), K::Down},
+      {"left arrow", Key(SDL_KEYDOWN, SDLK_LEFT), K::Left},
+      {"right arrow", Key(SDL_KEYDOWN, SDLK_RIGHT), K::Right},
+      {"Start", pad(SDL_CONTROLLER_BUTTON_START), K::Pause},
+      {"B", pad(SDL_CONTROLLER_BUTTON_B), K::Back},
+      {"d-pad up", pad(SDL_CONTROLLER_BUTTON_DPAD_UP), K::Up},
+      {"d-pad down", pad(SDL_CONTROLLER_BUTTON_DPAD_DOWN), K::Down},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Input::HandleSdlEvent(c.event);
+    Input::BeginFrame();
+    for (int k = 0; k < static_cast<int>(K::Count); ++k)
+      EXPECT_EQ(Input::KeyPressed(static_cast<K>(k)), static_cast<K>(k) == c.key) << k;
+    Input::BeginFrame();
+    EXPECT_FALSE(Input::KeyPressed(c.key)) << "only in the frame after the press";
+    Input::Reset();
+  }
+  // A held Escape repeats, but pauses once.
+  Input::HandleSdlEvent(Key(SDL_KEYDOWN, SDLK_ESCAPE, true));
+  Input::BeginFrame();
+  EXPECT_FALSE(Input::KeyPressed(K::Back));
+  K named = K::Count;
+  EXPECT_TRUE(Input::KeyByName("start", named));
+  EXPECT_EQ(named, K::Pause);
+  EXPECT_FALSE(Input::KeyByName("f5", named));
+}
+
 TEST_F(InputTest, AuthoredSensitivitySteersHalfAScreenAcrossTheTrack) {
   Input::LoadSettingsFile(std::string(RW_SOURCE_DIR) + "/content/input.json");
   // The character steps x += "Mouse X" * playerSpeedH * kAxisFrameTime each frame.

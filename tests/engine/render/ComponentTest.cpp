@@ -149,6 +149,27 @@ TEST_F(Components, TheMostRecentlyActivatedCameraIsLiveAndSwitchingBlends) {
   EXPECT_EQ(&VirtualCamera::Live()->Owner(), scene.Find("Follow Cam"));
 }
 
+TEST_F(Components, ACameraThatComesOnFramesItsTargetAtOnceAndIsDampedAfter) {
+  Load("scenes/cameras.json");
+  Frames(3);
+  // A second follow camera, off while the toy runs far ahead of where it was authored.
+  SceneObject* late = scene.CreateObject("Late Cam");
+  late->SetActive(false);
+  auto* cv = late->AddComponent<VirtualCamera>();
+  cv->follow.Reset(&T("Toy"));
+  cv->followOffset = {0, 4, -6};
+  cv->followDamping = 0.5f;
+  T("Toy").SetPosition({0, 0, 300});
+  late->SetActive(true);
+  Frames(1);
+  // Not flying in from where it stood: straight to its framing...
+  EXPECT_NEAR(glm::distance(late->GetTransform().Position(), glm::vec3(0, 4, 294)), 0.0f, 1e-3f);
+  // ...and eased from there on.
+  T("Toy").SetPosition({0, 0, 310});
+  Frames(1);
+  EXPECT_LT(late->GetTransform().Position().z, 300.0f);
+}
+
 TEST_F(Components, FollowIsDampedAndImpulsesShakeBriefly) {
   Load("scenes/cameras.json");
   Frames(3);

@@ -9,6 +9,7 @@
 #include "engine/render/FrameRenderer.h"
 #include "engine/render/Texture.h"
 #include "engine/render/Window.h"
+#include "tests/TestOutput.h"
 
 namespace rw::test {
 
@@ -20,10 +21,6 @@ inline Window* SharedWindow() {
     return w;
   }();
   return window.get();
-}
-
-inline std::string OutputPath(const std::string& name) {
-  return std::string(RW_BINARY_DIR) + "/" + name;
 }
 
 // Mean colour of a small square of pixels around (x, y), y counted from the top.

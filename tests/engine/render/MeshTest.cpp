@@ -3,9 +3,12 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+
+#include <glm/gtc/constants.hpp>
 
 #include "engine/render/CameraMath.h"
 #include "engine/render/Mesh.h"
@@ -86,6 +89,46 @@ TEST(MeshTest, BoundsAndTorusNormalsPointAwayFromTheTube) {
   }
   EXPECT_EQ(MeshBuilder::Primitive("Sphere"), MeshBuilder::Primitive("Sphere"));
   EXPECT_EQ(MeshBuilder::Primitive("Teapot"), nullptr);
+}
+
+TEST(MeshTest, CurvedPrimitivesComeWithCoarserVersionsThatStrayMoreTheCoarserTheyAre) {
+  for (const char* name : {"RoundedBox", "Sphere", "Cylinder", "Capsule", "Cone", "Torus"}) {
+    SCOPED_TRACE(name);
+    Mesh* finest = MeshBuilder::Primitive(name).get();
+    ASSERT_GE(finest->Lods().size(), 3u);
+    size_t triangles = finest->indices.size();
+    float error = 0.0f;
+    for (const Mesh::Lod& lod : finest->Lods()) {
+      EXPECT_LT(lod.mesh->indices.size(), triangles);
+      const float length = glm::length(lod.error);
+      EXPECT_GT(length, error);
+      // Every version is the same shape: within a few hundredths of the shape's size.
+      EXPECT_LT(length, 0.15f);
+      triangles = lod.mesh->indices.size();
+      error = length;
+    }
+    EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 0.0f), finest);
+    EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 1.0f), finest->Lods().back().mesh.get());
+  }
+}
+
+TEST(MeshTest, SurfaceDistanceMatchesTheGapBetweenACircleAndItsPolygon) {
+  // A cylinder of 8 slices lies inside the one of 64 by r (1 - cos(pi / 8)) at its flat sides.
+  auto fine = MeshBuilder::Cylinder(1.0f, 2.0f, 64);
+  auto coarse = MeshBuilder::Cylinder(1.0f, 2.0f, 8);
+  const glm::vec3 d = MeshBuilder::SurfaceDistance(*fine, *coarse);
+  const float expected = 1.0f - std::cos(glm::pi<float>() / 8.0f);
+  EXPECT_NEAR(std::max(d.x, d.z), expected, 0.01f);
+  EXPECT_NEAR(d.y, 0.0f, 1e-4f) << "the caps are the same height";
+  EXPECT_EQ(MeshBuilder::SurfaceDistance(*fine, *fine), glm::vec3(0.0f));
+
+  // A copy is judged by its scale on each axis: a cylinder's versions differ only across it,
+  // so one stretched ten times along its axis keeps the version of the unstretched one.
+  Mesh* cylinder = MeshBuilder::Primitive("Cylinder").get();
+  const float limit = glm::length(cylinder->Lods()[1].error) * 1.01f;
+  EXPECT_EQ(cylinder->ForError(glm::vec3(1, 1, 1), limit), cylinder->Lods()[1].mesh.get());
+  EXPECT_EQ(cylinder->ForError(glm::vec3(1, 10, 1), limit), cylinder->Lods()[1].mesh.get());
+  EXPECT_NE(cylinder->ForError(glm::vec3(10, 1, 1), limit), cylinder->Lods()[1].mesh.get());
 }
 
 TEST(CameraMathTest, WorldToViewportPoint) {

@@ -1,6 +1,8 @@
 // Headless GL rendering: pictures are read back and checked where the camera projects things.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "engine/render/Font.h"
@@ -125,6 +127,65 @@ TEST_F(RendererFeatures, OverridesTintOneRendererAndLeaveTheSharedMaterial) {
   EXPECT_EQ(s.red.GetColor(), glm::vec4(0.95f, 0.35f, 0.35f, 1))
       << "the shared material is untouched";
   EXPECT_EQ(renderer.Stats().instances, 3);
+}
+
+TEST_F(RendererFeatures, CopiesOfAShapeGoOutAsOneDrawWhateverTheirColourAndTheFarOnesCoarser) {
+  // A row of balls running away from the camera, each with a material of its own colour, lit
+  // or not, receiving shadows or not.
+  const Mesh* sphere = MeshBuilder::Primitive("Sphere").get();
+  std::vector<std::unique_ptr<Material>> materials;
+  s.queue.meshes.clear();
+  for (int i = 0; i < 12; ++i) {
+    materials.push_back(std::make_unique<Material>("ball " + std::to_string(i)));
+    materials.back()->SetColor({0.1f * float(i % 10), 0.5f, 0.9f, 1.0f});
+    materials.back()->lit = i % 3 != 0;
+    materials.back()->receiveShadows = i % 2 == 0;
+    s.queue.meshes.push_back(
+        {const_cast<Mesh*>(sphere), 0, materials.back().get(), nullptr,
+         glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.5f, float(i * 6)))});
+  }
+  renderer.SetQuality(QualityLevel::Low);  // no shadow pass, no post-processing
+  s.Draw(renderer);
+  const FrameStats& stats = renderer.Stats();
+  const int picturePasses = 1;  // the sky
+  const int blobs = 1;
+  EXPECT_EQ(stats.instances, 12);
+  // One draw per version of the sphere in use, far fewer than one per ball.
+  EXPECT_LE(stats.drawCalls, picturePasses + blobs + int(sphere->Lods().size()) + 1);
+  EXPECT_GE(stats.drawCalls, picturePasses + blobs + 2) << "near and far balls differ in detail";
+  EXPECT_LT(stats.triangles, 12L * long(sphere->indices.size() / 3) / 2)
+      << "the far balls are drawn with fewer triangles";
+}
+
+TEST_F(RendererFeatures, TransparentThingsApartOnScreenShareADrawAndOverlappingOnesKeepTheirOrder) {
+  Material glass{"glass"};
+  glass.blend = Material::BlendMode::Transparent;
+  glass.lit = false;
+  glass.SetColor({0.2f, 0.9f, 0.3f, 0.5f});
+  // Only the blend sets them apart: colour travels with each instance.
+  Material pane{"pane"};
+  pane.blend = Material::BlendMode::Additive;
+  pane.lit = false;
+  pane.SetColor({0.9f, 0.2f, 0.2f, 0.5f});
+  auto at = [](float x, float z) {
+    return glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.8f, z)), glm::vec3(0.6f));
+  };
+  // Far to near: glass left, pane right, glass right. The right glass does not overlap the
+  // pane's neighbour on the left, but it does overlap the pane in front of which it stands.
+  s.queue.meshes.clear();
+  s.queue.meshes.push_back({s.box.get(), 0, &glass, nullptr, at(-2.0f, 4.0f)});
+  s.queue.meshes.push_back({s.box.get(), 0, &pane, nullptr, at(2.0f, 3.0f)});
+  s.queue.meshes.push_back({s.box.get(), 0, &glass, nullptr, at(-2.0f, 2.0f)});
+  renderer.SetQuality(QualityLevel::Low);
+  s.Draw(renderer);
+  EXPECT_EQ(renderer.Stats().transparent, 2) << "the two glasses on the left share a draw";
+
+  s.queue.meshes[2].model = at(2.0f, 1.0f);  // now right in front of the pane
+  const Image img = s.Draw(renderer);
+  EXPECT_EQ(renderer.Stats().transparent, 3) << "the near glass is drawn after the pane";
+  const glm::ivec2 p = s.Project({2.0f, 0.8f, 1.0f});
+  const glm::vec3 c = test::MeanColor(img, p.x, p.y);
+  EXPECT_GT(c.g, c.r) << "the near green glass shows over the red pane";
 }
 
 TEST_F(RendererFeatures, WhatIsOutOfViewIsNotDrawnYetStillCastsItsShadowIntoView) {
@@ -327,6 +388,8 @@ TEST_F(PostAndShadows, CastersDarkenTheGroundAtEveryQuality) {
   for (const Case& c : cases) {
     renderer.SetQuality(c.level);
     s.Fill();
+    // Low draws only the discs it is given: the one a blob shadow on the box would give.
+    s.queue.blobs.push_back({{-1.5f, 0.0f, 0.0f}, {0.75f, 0.75f}});
     s.queue.light.direction = glm::normalize(glm::vec3(1, -1, 0));
     s.queue.light.shadows = true;
     Image shadowed = s.Draw(renderer);
@@ -566,6 +629,35 @@ TEST(WindowLifetime, ClosingAWindowLeavesTheOtherDrawable) {
   Image img = s.Draw(renderer);
   glm::ivec2 p = s.Project({-1.5f, 0.5f, 0});
   EXPECT_GT(test::MeanColor(img, p.x, p.y).r, 0.6f);
+}
+
+}  // namespace
+}  // namespace rw
+
+namespace rw {
+namespace {
+
+TEST(Multisampling, NeverMoreThanAskedAndExactlyWhatTheDriverGrants) {
+  if (!test::SharedWindow()) GTEST_SKIP();
+  const std::vector<int>& counts = SupportedSampleCounts();
+  for (int asked : {0, 1, 2, 3, 4, 8, 64}) {
+    SCOPED_TRACE(asked);
+    const int chosen = SampleCountFor(asked);
+    EXPECT_LE(chosen, asked);
+    for (int c : counts)
+      if (c <= asked) EXPECT_LE(c, chosen) << "the largest count that fits is taken";
+    if (chosen == 0) continue;
+    EXPECT_NE(std::find(counts.begin(), counts.end(), chosen), counts.end());
+    GLuint rb = 0;
+    glGenRenderbuffers(1, &rb);
+    glBindRenderbuffer(GL_RENDERBUFFER, rb);
+    glRenderbufferStorageMultisample(GL_RENDERBUFFER, chosen, GL_RGBA8, 8, 8);
+    GLint granted = 0;
+    glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_SAMPLES, &granted);
+    EXPECT_EQ(granted, chosen);
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    glDeleteRenderbuffers(1, &rb);
+  }
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Light.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Outline.h"
 #include "engine/render/ParticleSystem.h"
@@ -178,8 +179,8 @@ TEST_F(SceneRender, AfterUndrawnFramesTheCapturedOneShowsWhatADrawnRunShows) {
   };
   const Image drawn = run(false);
   const Image undrawn = run(true);
-  EXPECT_GT(Changed(drawn, Image{drawn.width, drawn.height,
-                                 std::vector<uint8_t>(drawn.pixels.size(), 0)}),
+  EXPECT_GT(Changed(drawn,
+                    Image{drawn.width, drawn.height, std::vector<uint8_t>(drawn.pixels.size(), 0)}),
             1000)
       << "the picture is not blank";
   EXPECT_EQ(Changed(drawn, undrawn), 0);
@@ -198,6 +199,59 @@ TEST_F(SceneRender, OutlineShowsAroundTheOutlinedObjectOnly) {
   EXPECT_EQ(nearBall, 0);
   // The box's centre is the box, not the outline.
   EXPECT_EQ(Changed(with, without, box - glm::ivec2(5, 5), box + glm::ivec2(5, 5)), 0);
+}
+
+TEST_F(SceneRender, LowDrawsBlobsOnlyUnderObjectsThatAskForThem) {
+  // The box carries a blob shadow; the ball casts shadows too but has none, like the ground.
+  SetQualityLevel(QualityLevel::Low);
+  RunUntil(2.5);
+  Image shadowed = Shot("render_fixture_low_blob.png");
+  scene.Find("Sun")->GetComponent<Light>()->shadows = false;
+  Image lit = Shot("render_fixture_low_noblob.png");
+  auto footOf = [&](const char* name) {
+    glm::vec3 p = scene.Find(name)->GetTransform().Position();
+    return Pixel({p.x, 0.0f, p.z - 0.75f});  // the ground just in front of its foot
+  };
+  const glm::ivec2 box = footOf("Box"), ball = footOf("Ball");
+  EXPECT_GT(Changed(shadowed, lit, box - glm::ivec2(6, 6), box + glm::ivec2(6, 6)), 60);
+  EXPECT_EQ(Changed(shadowed, lit, ball - glm::ivec2(6, 6), ball + glm::ivec2(6, 6)), 0);
+}
+
+TEST_F(SceneRender, AnOutlineCostsTheSameDrawsHoweverManyPartsItHas) {
+  RunUntil(0.1);
+  Outline* outline = scene.Find("Box")->GetComponent<Outline>();
+  auto outlineDraws = [&] {
+    Image img;
+    outline->SetEnabled(true);
+    render->Capture(img);
+    const int with = render->Stats().drawCalls;
+    outline->SetEnabled(false);
+    render->Capture(img);
+    return with - render->Stats().drawCalls;
+  };
+  const int one = outlineDraws();
+  EXPECT_GT(one, 0);
+  SceneObject* box = scene.Find("Box");
+  int made = 0;
+  auto addStuds = [&](int n) {
+    for (int k = 0; k < n; ++k, ++made) {
+      SceneObject* part = scene.CreateObject("Stud " + std::to_string(made));
+      part->GetTransform().SetParent(&box->GetTransform(), false);
+      part->GetTransform().SetLocalPosition(
+          {float(made % 6) * 0.15f - 0.4f, 0.5f, float(made / 6) * 0.1f - 0.4f});
+      part->GetTransform().SetLocalScale(glm::vec3(0.1f));
+      auto* r = part->AddComponent<MeshRenderer>();
+      r->mesh = "RoundedBox";
+      r->SetMesh(MeshBuilder::Primitive(r->mesh));
+    }
+  };
+  // Parts of one shape share instanced draws: a shape adds its two passes once, whatever the
+  // number of parts.
+  addStuds(10);
+  const int withStuds = outlineDraws();
+  EXPECT_LE(withStuds, one + 2);
+  addStuds(40);
+  EXPECT_EQ(outlineDraws(), withStuds);
 }
 
 }  // namespace

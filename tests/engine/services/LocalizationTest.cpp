@@ -1,7 +1,14 @@
 // Localization: language choice, English fallback and missing keys.
 #include "engine/services/Localization.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
@@ -87,6 +94,46 @@ TEST_F(LocalizationTest, AMissingKeyIsEmptyAndLoggedOnce) {
   // A value that is not text is reported with its place and treated as missing.
   EXPECT_EQ(Localization::Get("bad"), "");
   EXPECT_NE(log.Text().find("en.json: /bad: expected a string"), std::string::npos) << log.Text();
+}
+
+TEST_F(LocalizationTest, EnglishTextsAreShownInTheLanguageAndUnknownOnesKept) {
+  ASSERT_TRUE(Localization::SetLanguage("de"));
+  EXPECT_EQ(Localization::FromEnglish("Hello"), "Hallo");
+  EXPECT_EQ(Localization::FromEnglish("English only"), "English only");  // no German text
+  EXPECT_EQ(Localization::FromEnglish("$ 25"), "$ 25");                  // not a table text
+  ASSERT_TRUE(Localization::SetLanguage("en"));
+  EXPECT_EQ(Localization::FromEnglish("Hello"), "Hello");
+}
+
+// Every shipped table is complete: a key English has and another language lacks would show in
+// English to that player.
+TEST(LocalizationShipped, EveryTableHoldsEveryEnglishKeyAsText) {
+  namespace fs = std::filesystem;
+  const fs::path loc = fs::path(RW_SOURCE_DIR) / "content/loc";
+  auto read = [](const fs::path& file) {
+    std::ifstream in(file);
+    return nlohmann::json::parse(in, nullptr, false);
+  };
+  const nlohmann::json en = read(loc / "en.json");
+  ASSERT_TRUE(en.is_object());
+  std::vector<std::string> languages;
+  for (const auto& entry : fs::directory_iterator(loc)) {
+    const std::string code = entry.path().stem().string();
+    if (code == "en") continue;
+    languages.push_back(code);
+    const nlohmann::json table = read(entry.path());
+    ASSERT_TRUE(table.is_object()) << entry.path();
+    for (const auto& [key, text] : en.items()) {
+      ASSERT_TRUE(table.contains(key)) << code << ".json lacks \"" << key << "\"";
+      EXPECT_TRUE(table[key].is_string()) << code << ".json: /" << key;
+      EXPECT_FALSE(table[key].get<std::string>().empty()) << code << ".json: /" << key;
+    }
+    for (const auto& [key, text] : table.items())
+      EXPECT_TRUE(en.contains(key)) << code << ".json has \"" << key << "\" that English lacks";
+  }
+  std::sort(languages.begin(), languages.end());
+  for (const char* needed : {"de", "es", "fr", "pt"})
+    EXPECT_TRUE(std::binary_search(languages.begin(), languages.end(), needed)) << needed;
 }
 
 TEST(LocalizationShipped, EnglishTableHoldsOnlyTexts) {

@@ -64,7 +64,12 @@ TEST_F(DataTest, PlayerRecordSavesLoadsAndResetsUnderItsKey) {
   EXPECT_TRUE(data.enableSound);
   EXPECT_EQ(data.qualityLevel, Level::Medium);
   EXPECT_EQ(SaveStore::GetJson("Other"), nlohmann::json(5));
-  EXPECT_EQ(SaveStore::GetJson("Player Data")->size(), 5u);
+  // The five fields of the record, and what the game keeps beside them.
+  const auto stored = SaveStore::GetJson("Player Data");
+  for (const char* field : {"money", "level", "enableSound", "enableHaptic", "qualityLevel",
+                            "qualityChosen", "lastScene", "version"})
+    EXPECT_TRUE(stored->contains(field)) << field;
+  EXPECT_EQ(stored->size(), 8u);
 }
 
 TEST(GlobalDataValues, AFrameRateOutsideOneToAThousandIsAContentError) {

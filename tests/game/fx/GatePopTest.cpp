@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/content/Content.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -86,6 +87,34 @@ TEST(GatePop, AGatePassedPopsInItsPanelColourAndOtherContactsDoNot) {
       EXPECT_GT(sparks->colorOverLifetime.Evaluate(1.0f).g, c.colour.g - 1e-4f);
     }
   }
+}
+
+TEST(GatePop, TheFlashPlaysItsCurvesOnThePanelAndGoes) {
+  FxStage s;
+  auto* pop = s.Make<GatePop>([&](GatePop& g) {
+    g.flash = TemplateRef{"templates/fx/GateFlash.json",
+                          Content::LoadTemplate("templates/fx/GateFlash.json")};
+  });
+  SceneObject* gate = s.Object("Gate", {2, 0, 5});
+  gate->SetTag("Door");
+  auto* box = gate->AddComponent<BoxCollider>();
+  box->isTrigger = true;
+  s.Object("Panel", {2, 1.7f, 5}, gate);
+  pop->OnTriggerEnter(*box);
+  s.Frames(1);
+  SceneObject* flash = s.scene.Find("Gate Flash");
+  ASSERT_NE(flash, nullptr);
+  test::ExpectVec(flash->GetTransform().Position(), {2, 1.7f, 5});
+  Transform* ring = flash->GetTransform().Find("Ring");
+  ASSERT_NE(ring, nullptr);
+  // An eighth of a second in, the ring has grown from under half its size; by a quarter of a
+  // second it is closing again.
+  const float early = ring->LocalScale().x;
+  EXPECT_GT(early, 1.2f);
+  s.Frames(1);
+  EXPECT_LT(ring->LocalScale().x, early);
+  s.Frames(4);
+  EXPECT_EQ(s.scene.Find("Gate Flash"), nullptr);
 }
 
 }  // namespace

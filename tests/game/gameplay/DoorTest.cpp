@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/content/Content.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/physics/Collider.h"
+#include "engine/physics/LayerMask.h"
+#include "engine/physics/PhysicsSystem.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/services/EventBus.h"
 #include "game/gameplay/Door.h"
+#include "game/gameplay/FailureEffects.h"
+#include "game/gameplay/Item.h"
+#include "game/gameplay/ItemCollector.h"
 #include "tests/game/gameplay/LadderFixture.h"
 
 namespace rw::game::test {
@@ -139,7 +147,7 @@ TEST_F(DoorTest, SpeedGatesChangeTheSpeedForAWhileWithinTheCap) {
     d->TriggerDoorEffect(*character);
     EXPECT_FLOAT_EQ(character->MoveSpeedF(), c.speed);
     EXPECT_FLOAT_EQ(character->SpeedEffectDuration(), 1.5f);
-    Run(0.3);
+    Run(0.5);
     const auto tips = Texts("pop_tip");
     if (*c.tip) {
       ASSERT_EQ(tips.size(), 1u);
@@ -175,7 +183,7 @@ TEST_F(DoorTest, SizeGatesScaleTheModelAndSayWhichWay) {
     });
     trace.clear();
     d->TriggerDoorEffect(*character);
-    Run(0.35);
+    Run(0.5);
     EXPECT_NEAR(model.LocalScale().x, before.x * (1 + c.multiple), 1e-4f);
     const auto tips = Texts("pop_tip");
     if (*c.tip) {
@@ -356,6 +364,138 @@ TEST_F(DoorTest, GatesSlideAndPulseOnlyDuringARunAndCutEachOtherOff) {
   EXPECT_NE(s.LocalPosition().x, x);
   Run(2);
   EXPECT_NEAR(s.LocalPosition().x, -2.5f, 0.1f);
+}
+
+TEST_F(DoorTest, OnlyTheNearestRowsSignsShowInFullTheNextSmallerAndFartherOnesNot) {
+  Load();
+  // Two gates in each of three rows ahead of the toy, the third row a little staggered.
+  const float rows[][2] = {{20, 20}, {45, 45}, {80, 80.6f}};
+  std::vector<Door*> gates;
+  for (const auto& row : rows) {
+    for (int side = 0; side < 2; ++side) {
+      Door* d = Gate();
+      d->GetTransform().SetPosition({side ? 3.25f : -3.25f, 0, row[side]});
+      gates.push_back(d);
+    }
+  }
+  struct Case {
+    float toyZ;
+    float scale[3];  // of each row's signs
+  };
+  const Case cases[] = {
+      {0, {1.0f, 0.72f, 0.0f}},
+      {21, {0.0f, 1.0f, 0.72f}},  // the first row is behind: its signs go and no longer count
+      {50, {0.0f, 0.0f, 1.0f}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toyZ);
+    character->GetTransform().SetPosition({0, 0, c.toyZ});
+    Run(1.0);
+    for (size_t i = 0; i < gates.size(); ++i) {
+      const Transform* sign = gates[i]->GetTransform().Find("Sign");
+      ASSERT_NE(sign, nullptr);
+      EXPECT_NEAR(sign->LocalScale().x, c.scale[i / 2], 1e-4f) << "gate " << i;
+    }
+  }
+}
+
+TEST_F(DoorTest, TheSignsPlateHoldsTheWholeLabel) {
+  Load();
+  for (const float money : {5.0f, 1500.0f, 250000.0f}) {
+    Door* d = Gate([&](Door& g) { g.addMoney = money; });
+    TextMesh* label = d->priceTMP.Get();
+    ASSERT_NE(label, nullptr);
+    ASSERT_GT(label->Size().x, 0.0f) << "no font to lay the label out";
+    const Transform* plate = label->GetTransform().Find("Plate");
+    ASSERT_NE(plate, nullptr);
+    EXPECT_GT(plate->LocalScale().x, label->Size().x) << label->Text();
+    EXPECT_GT(plate->LocalScale().y, label->Size().y) << label->Text();
+    // Within the gate's own width, so the signs of two gates side by side stay apart.
+    EXPECT_LT(plate->LocalScale().x, 6.2f) << label->Text();
+  }
+}
+
+TEST_F(DoorTest, CoinsAreTakenOnceDuringARunAfterTheirFirstSecondAndCounted) {
+  Load();
+  ItemCollector* collector = character->Owner().AddComponent<ItemCollector>();
+  auto coin = [&] {
+    SceneObject* o =
+        Instantiate(*Content::LoadTemplate("templates/pickups/Coin.json"), nullptr, scene);
+    return o->GetComponent<Item>();
+  };
+  Item* early = coin();
+  Run(0.2);
+  EXPECT_FALSE(collector->Collect(*early)) << "before the run";
+  level->StartGame();
+  EXPECT_FALSE(collector->Collect(*early)) << "still rejecting";
+  Run(1.0);
+  trace.clear();
+  EXPECT_TRUE(collector->Collect(*early));
+  EXPECT_TRUE(early->Collected());
+  EXPECT_FALSE(collector->Collect(*early)) << "taken twice";
+  Item* second = coin();
+  second->amount = 5;
+  Run(1.1);
+  EXPECT_TRUE(collector->Collect(*second));
+  EXPECT_EQ(level->PickedCoins(), 6);
+  EXPECT_EQ(EventBus::GetData("CoinPicked"), 6);
+  int seen = 0;
+  for (const auto& e : trace) seen += e.event == "coin";
+  EXPECT_EQ(seen, 2);
+  Run(0.5);
+  EXPECT_EQ(scene.FindFirst<Item>(true), nullptr) << "taken coins pop away";
+}
+
+TEST_F(DoorTest, ALostRunEndsInASinkingSplashOrABurstOfTheToysParts) {
+  struct Case {
+    const char* name;
+    float value;  // when the run is lost
+    const char* kind;
+  };
+  const Case cases[] = {{"water", 12, "splash"}, {"below zero", -5, "burst"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    Load();
+    LayerMask::Load(*Content::LoadJson("layers.json"), "layers.json");  // the burst names one
+    loop->AddSystem(std::make_unique<PhysicsSystem>(), 100);            // the parts fly
+    FailureEffects* fx = character->Owner().AddComponent<FailureEffects>();
+    for (auto [ref, path] : {std::pair{&fx->splash, "templates/fx/WaterSplash.json"},
+                             std::pair{&fx->burst, "templates/fx/ToyBurst.json"}})
+      *ref = TemplateRef{path, Content::LoadTemplate(path)};
+    level->StartGame();
+    Run(0.5);
+    Toy* toy = character->toyModel.Get();
+    ASSERT_NE(toy, nullptr);
+    const glm::vec3 start = toy->GetTransform().Position();
+    SetValue(c.value);
+    trace.clear();
+    level->LevelFailed("lost");
+    Run(0.1);
+    int shown = 0;
+    for (const auto& e : trace) shown += e.event == "failure_fx" && e.fields["kind"] == c.kind;
+    EXPECT_EQ(shown, 1);
+    Run(2.0);
+    if (std::string(c.kind) == "splash") {
+      EXPECT_NE(scene.Find("Water Splash"), nullptr);
+      EXPECT_LT(toy->GetTransform().Position().y, start.y - 1.5f) << "under the surface";
+      EXPECT_GT(toy->GetTransform().Position().z, start.z) << "on into the water";
+    } else {
+      EXPECT_FALSE(toy->Owner().ActiveSelf());
+      ASSERT_GT(fx->BurstParts(), 2);
+      // The parts are free bodies, thrown apart from where the toy stood.
+      std::vector<Rigidbody*> parts = scene.FindAll<Rigidbody>();
+      ASSERT_EQ(static_cast<int>(parts.size()), fx->BurstParts());
+      float farthest = 0.0f;
+      for (Rigidbody* b : parts) {
+        EXPECT_FALSE(b->isKinematic);
+        const glm::vec3 d = b->GetTransform().Position() - start;
+        farthest = std::max(farthest, glm::length(glm::vec2(d.x, d.z)));
+      }
+      EXPECT_GT(farthest, 1.0f);
+    }
+  }
 }
 
 }  // namespace

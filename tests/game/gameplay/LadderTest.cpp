@@ -190,20 +190,22 @@ TEST_F(LadderTest, NoticesGoToTheirQueuesInTheirColoursAndSizes) {
       if (!item->text || item->text->Text() != e.text) continue;
       shown = true;
       EXPECT_EQ(item->text->GetColor(), e.color.ToColor());
-      EXPECT_FLOAT_EQ(item->text->FontSize(), e.size);
+      // The size asked for, or a little less where the ribbon cannot hold the text at it.
+      EXPECT_LE(item->text->FontSize(), e.size);
+      EXPECT_GT(item->text->FontSize(), e.size * 0.6f);
     }
     EXPECT_TRUE(shown);
   };
-  // The tips come out of their queues a quarter and a third of a second after the announcement.
+  // The tips come out of their queues a little under half a second after the announcement.
   SetValue(25);
   level->CheckEvolution();
-  Run(0.6);
+  Run(1.0);
   check({"SPEED UP!!!", screen->popTipGeneral.Get(), {255, 255, 255, 255}, 150});
   check({"EVOLUTION!!!", screen->popTipNotification.Get(), {255, 235, 4, 255}, 180});
   Run(1.0);
   SetValue(15);
   level->CheckDegenerate();
-  Run(0.6);
+  Run(1.0);
   check({"SPEED DOWN!!!", screen->popTipGeneral.Get(), {255, 255, 255, 255}, 150});
   check({"DEGENERATE...", screen->popTipNotification.Get(), {255, 0, 0, 255}, 180});
 }

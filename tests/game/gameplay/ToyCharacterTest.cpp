@@ -9,7 +9,9 @@
 #include "engine/core/Trace.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/services/SaveStore.h"
+#include "engine/ui/Slider.h"
 #include "game/gameplay/LevelController.h"
+#include "game/gameplay/LevelProgress.h"
 #include "game/gameplay/ToyCharacter.h"
 #include "tests/game/gameplay/GameplayFixture.h"
 
@@ -82,6 +84,26 @@ TEST_F(ToyCharacterTest, StandingStillUntilTheRunStartsAndForwardAtTheSpeedAfter
   EXPECT_NEAR(character->GetTransform().Position().z, 9.0f, 1e-3f);
 }
 
+TEST_F(ToyCharacterTest, TheProgressBarFollowsTheToyFromItsStartToTheTape) {
+  character->GetTransform().SetPosition({0, 0, 10});
+  SceneObject* tape = scene.CreateObject("Finish");
+  tape->SetTag("Tape");
+  tape->AddComponent<BoxCollider>()->isTrigger = true;
+  tape->GetTransform().SetPosition({0, 0, 28});
+  Slider* bar = scene.CreateObject("Bar")->AddComponent<Slider>();
+  bar->value = 0.7f;  // whatever the screen was left showing
+  LevelProgress* progress = scene.CreateObject("Progress")->AddComponent<LevelProgress>();
+  progress->bar.Reset(bar);  // player and tape are found
+  character->SetInfo(nullptr, 9, 25);
+  Run(0.5);
+  EXPECT_FLOAT_EQ(bar->Value(), 0.0f);
+  character->StartGame();
+  Run(1);  // 9 of the 18 units
+  EXPECT_NEAR(bar->Value(), 0.5f, 0.01f);
+  Run(2);  // past the tape, which this test does not stop at
+  EXPECT_FLOAT_EQ(bar->Value(), 1.0f);
+}
+
 TEST_F(ToyCharacterTest, PriceLabelShowsTheValueOnTheModelsPlate) {
   SceneObject* model = scene.CreateObject("Model", &character->GetTransform());
   SceneObject* plate = scene.CreateObject("Label Plate", &model->GetTransform());
@@ -95,6 +117,26 @@ TEST_F(ToyCharacterTest, PriceLabelShowsTheValueOnTheModelsPlate) {
   EXPECT_EQ(toy->priceTMP->Text(), "$ 1.6K");
   character->SetTotalPrice(-3);
   EXPECT_EQ(toy->priceTMP->Text(), "$ -3");
+}
+
+TEST_F(ToyCharacterTest, ThePricePlateWidensWithALongPriceAndNeverShrinksBelowItsSize) {
+  SceneObject* model = scene.CreateObject("Model", &character->GetTransform());
+  SceneObject* holder = scene.CreateObject("Label Plate", &model->GetTransform());
+  SceneObject* plate = scene.CreateObject("Plate", &holder->GetTransform());
+  plate->GetTransform().SetLocalScale({1.8f, 0.72f, 0.12f});
+  TextMesh* label = scene.CreateObject("Price", &holder->GetTransform())->AddComponent<TextMesh>();
+  label->SetFontSize(4.6f);
+  Toy* toy = model->AddComponent<Toy>();
+  character->SetInfo(toy, 9, 25);
+  character->SetTotalPrice(25);
+  EXPECT_FLOAT_EQ(plate->GetTransform().LocalScale().x, 1.8f) << "a short price keeps the plate";
+  character->SetTotalPrice(93300);
+  ASSERT_EQ(label->Text(), "$ 93.3K");
+  if (label->Size().x <= 0.0f) GTEST_SKIP() << "no font to measure with";
+  EXPECT_GE(plate->GetTransform().LocalScale().x, label->Size().x) << "the text stays on it";
+  EXPECT_FLOAT_EQ(plate->GetTransform().LocalScale().y, 0.72f);
+  character->SetTotalPrice(5);
+  EXPECT_FLOAT_EQ(plate->GetTransform().LocalScale().x, 1.8f);
 }
 
 class ContactTest : public ToyCharacterTest {

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/render/TextMesh.h"
+
 #include "engine/camera/VirtualCamera.h"
 #include "engine/render/Animator.h"
 #include "engine/ui/UIImage.h"
@@ -137,10 +139,16 @@ TEST(VictorySequence, SixteenStepsInOrderWithTheSuccessPageAboutSixAndAHalfSecon
       if (s.lc->victoryCVs[size_t(i)]->Owner().ActiveSelf()) n = n == -1 ? i : -2;
     return n;
   };
+  SceneObject* topBar = s.scene.Find("Game Screen/AreaAdapter");
+  ASSERT_NE(topBar, nullptr);
+  std::vector<bool> topBarShown;
   const VictoryRun r = PlayVictory(s, [&](int step) {
     if (step == 5) boxAtLanding = GiftBox(s)->GetTransform().Position();
     if (step == 2 || step == 5 || step == 13) liveCamera.push_back(live());
+    if (step == 2 || step == 14 || step == 16) topBarShown.push_back(topBar->ActiveSelf());
   });
+  // The top bar is out of the cinematic's way and comes back with the success page.
+  EXPECT_EQ(topBarShown, (std::vector<bool>{false, false, true}));
   std::vector<int> expected(16);
   for (int i = 0; i < 16; ++i) expected[size_t(i)] = i + 1;
   EXPECT_EQ(r.steps, expected);
@@ -153,8 +161,10 @@ TEST(VictorySequence, SixteenStepsInOrderWithTheSuccessPageAboutSixAndAHalfSecon
   ASSERT_NE(GiftBox(s), nullptr);
   EXPECT_EQ(s.lc->victoryCVs[1]->LookAt(), &GiftBox(s)->GetTransform());
 
-  // The box came down in line with the toy, at the depth of the destination.
+  // The box came down in line with the toy, at the depth of the destination, onto its pad.
   EXPECT_NEAR(boxAtLanding.x, spawn.x + 2.5f, 1e-4f);
+  EXPECT_NEAR(s.lc->giftSpawnPos->Parent()->Find("Landing Pad")->Position().x, boxAtLanding.x,
+              1e-4f);
   EXPECT_NEAR(boxAtLanding.z, spawn.z, 1e-4f);
   EXPECT_LT(boxAtLanding.y, spawn.y * 0.5f);  // the dust starts just before touchdown
   EXPECT_EQ(GiftBox(s)->GetTransform().LocalScale(), glm::vec3(2.5f));
@@ -179,6 +189,17 @@ TEST(VictorySequence, SixteenStepsInOrderWithTheSuccessPageAboutSixAndAHalfSecon
   EXPECT_EQ(grid[0]["shown"], true);
   EXPECT_EQ(grid[1]["shown"], true);
   EXPECT_EQ(grid[2]["shown"], false);
+  // Its caption counts the toys reached, and the one reached in this run is marked.
+  SceneObject* caption = s.scene.Find("Main Camera/CollectCaption");
+  ASSERT_NE(caption, nullptr);
+  EXPECT_TRUE(caption->ActiveSelf());
+  EXPECT_EQ(caption->GetComponent<TextMesh>()->Text(), "2 of 3 toys");
+  Transform* slots = s.lc->collectShowPoint.Get();
+  for (int i = 0; i < 3; ++i) {
+    Transform* mark = slots->GetChild(i)->Find("New");
+    ASSERT_NE(mark, nullptr);
+    EXPECT_EQ(mark->Owner().ActiveSelf(), i == 1) << "slot " << i;
+  }
 }
 
 TEST(VictorySequence, FiguresWithAnAnimatorCheerWithTheirOwnEmojiAndOthersAreSkipped) {

@@ -13,6 +13,7 @@
 #include "game/ui/UIHealthBarHUD.h"
 #include "game/ui/UILifeCounter.h"
 #include "game/ui/UISceneAnchor.h"
+#include "game/ui/UITopBar.h"
 #include "tests/game/ui/HudFixture.h"
 
 namespace rw::game::test {
@@ -235,6 +236,30 @@ TEST_F(HudTest, LifeCounterPulsesOnlyWhenALifeIsLost) {
   EXPECT_EQ(lives->Count(), 2);
   EXPECT_EQ(lives->text->Text(), "2");
   EXPECT_TRUE(lives->icon->CurrentTween().IsActive());
+}
+
+TEST_F(HudTest, TopBarPlatesWidenWithTheirTextAndKeepTheirAuthoredWidth) {
+  SceneObject* o = Build({{"name", "Coins"},
+                          {"rect", true},
+                          {"rectTransform", {{"sizeDelta", {300, 104}}}},
+                          {"components", {{{"type", "UIText"}, {"fontSize", 54}}}}});
+  RectTransform& plate = *o->GetRectTransform();
+  UIText& text = *o->GetComponent<UIText>();
+  struct Case {
+    const char* text;
+    int wider;  // 1 wider than authored, 0 not, -1 either (only that it fits)
+  };
+  for (const Case& c :
+       {Case{"0", 0}, Case{"93,300", -1}, Case{"1,234,567,890", 1}, Case{"25", 0}}) {
+    SCOPED_TRACE(c.text);
+    text.SetText(c.text);
+    UITopBar::FitPlate(plate, text, 300.0f, 140.0f);
+    const float measured = text.PreferredSize().x;
+    if (measured <= 0.0f) GTEST_SKIP() << "no font to measure with";
+    EXPECT_GE(plate.sizeDelta.x, measured + 140.0f - 0.01f) << "the text and its margins fit";
+    if (c.wider >= 0) EXPECT_EQ(plate.sizeDelta.x > 300.0f, c.wider == 1);
+    EXPECT_EQ(plate.sizeDelta.y, 104.0f);
+  }
 }
 
 TEST(LevelCounter, NumberFromTheSceneName) {

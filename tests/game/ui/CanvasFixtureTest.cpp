@@ -13,6 +13,7 @@
 #include "engine/services/EventBus.h"
 #include "engine/ui/UISystem.h"
 #include "engine/ui/UIText.h"
+#include "tests/TestOutput.h"
 
 namespace rw::game {
 namespace {
@@ -53,7 +54,7 @@ TEST(CanvasFixture, DrawsOverTheSceneAndTakesPresses) {
     Image img;
     ASSERT_TRUE(render.Capture(img));
     ASSERT_EQ(img.width, 540);
-    const std::string png = std::string(RW_BINARY_DIR) + "/ui_canvas_fixture.png";
+    const std::string png = test::OutputPath("ui_canvas_fixture.png");
     ASSERT_TRUE(SavePNG(img, png, error)) << error;
 
     // The slider's track runs from x 70 to 470 at y 605; 0.6 of it is filled.

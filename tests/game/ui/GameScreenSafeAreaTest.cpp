@@ -24,6 +24,7 @@
 #include "game/ui/UICounter.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UISafeArea.h"
+#include "tests/TestOutput.h"
 
 namespace rw::game {
 namespace {
@@ -92,7 +93,8 @@ TEST_F(GameScreenSafeAreaTest, TopBarSitsBelowTheSimulatedNotch) {
   auto* canvas = At<Canvas>("Game Screen");
   auto* level = At<UIText>("Game Screen/AreaAdapter/TopBar/LevelCounter/Text");
   ASSERT_NE(level, nullptr);
-  EXPECT_EQ(level->Text(), "LEVEL 3");
+  // The number counts the player's completed levels, not the scene: a fresh record shows 1.
+  EXPECT_EQ(level->Text(), "LEVEL 1");
   const Rect bar =
       scene.Find("Game Screen/AreaAdapter/TopBar/LevelCounter")->GetRectTransform()->worldRect;
   const float safeTop = canvas->Size().y * (0.04187192f + 0.9039409f);
@@ -109,7 +111,7 @@ TEST_F(GameScreenSafeAreaTest, TopBarSitsBelowTheSimulatedNotch) {
 
   Image img;
   ASSERT_TRUE(render->Capture(img));
-  const std::string png = std::string(RW_BINARY_DIR) + "/hud_game_screen_iphonex.png";
+  const std::string png = test::OutputPath("hud_game_screen_iphonex.png");
   ASSERT_TRUE(SavePNG(img, png, error)) << error;
   // The notch band (the top 132 of 2436) holds no part of the pill: the row through the pill's
   // middle has its colour, the row inside the notch band does not.
@@ -132,8 +134,7 @@ TEST_F(GameScreenSafeAreaTest, TopBarSitsBelowTheSimulatedNotch) {
   EXPECT_NEAR(plain.Max().y - bar.Max().y, canvas->Size().y * (1.0f - 0.04187192f - 0.9039409f),
               0.05f);
   ASSERT_TRUE(render->Capture(img));
-  ASSERT_TRUE(SavePNG(img, std::string(RW_BINARY_DIR) + "/hud_game_screen_plain.png", error))
-      << error;
+  ASSERT_TRUE(SavePNG(img, test::OutputPath("hud_game_screen_plain.png"), error)) << error;
 }
 
 }  // namespace

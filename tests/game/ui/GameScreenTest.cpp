@@ -13,6 +13,7 @@
 #include "engine/app/RunHooks.h"
 #include "engine/content/Content.h"
 #include "engine/content/SceneManager.h"
+#include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 #include "engine/core/Trace.h"
@@ -22,10 +23,15 @@
 #include "engine/render/Window.h"
 #include "engine/tween/Tween.h"
 #include "engine/ui/UIText.h"
+#include "game/gameplay/TipTexts.h"
 #include "game/ui/UIButton.h"
 #include "game/ui/UIGame.h"
 #include "game/ui/UIPopTMP.h"
 #include "game/ui/UIPopTipItem.h"
+#include "tests/TestOutput.h"
+
+#include <fstream>
+#include <nlohmann/json.hpp>
 
 namespace rw::game {
 namespace {
@@ -40,10 +46,6 @@ Window* SharedWindow() {
     return w;
   }();
   return window.get();
-}
-
-std::string OutputPath(const std::string& name) {
-  return std::string(RW_BINARY_DIR) + "/" + name;
 }
 
 class GameScreenTest : public ::testing::Test {
@@ -81,7 +83,7 @@ class GameScreenTest : public ::testing::Test {
     const bool ok = render->Capture(img);
     render->UseWindow(nullptr);  // the frames that follow need not be drawn
     std::string error;
-    EXPECT_TRUE(ok && SavePNG(img, OutputPath(name), error)) << error;
+    EXPECT_TRUE(ok && SavePNG(img, test::OutputPath(name), error)) << error;
     return ok;
   }
   static glm::vec3 Pixel(const Image& img, int x, int y) {
@@ -118,7 +120,7 @@ TEST_F(GameScreenTest, TheTemplateWiresEveryFieldGameplayReads) {
               screen->nextBtn);
   for (UIPopTip* tip : {screen->popTipGeneral.Get(), screen->popTipNotification.Get()}) {
     ASSERT_NE(tip, nullptr);
-    EXPECT_GE(tip->stepInfos.size(), 4u);
+    EXPECT_GE(tip->stepInfos.size(), 3u);
     EXPECT_GT(tip->addTime, 0.0f);
     EXPECT_GT(tip->timeStep, 0.0f);
     EXPECT_TRUE(tip->popTipItemPrefab);
@@ -185,7 +187,7 @@ TEST_F(GameScreenTest, FailurePageShowsTheReasonOnTwoLines) {
   screen->failedReasonTMP->SetText("Slow Down!\nYou Don't Have a Ring!");
   screen->pageFailed->SetState(true);
   EXPECT_TRUE(screen->pageFailed->Owner().ActiveSelf());
-  RunFor(1.2);
+  RunFor(2.3);  // the page waits while the lost run plays out, then slides in
   EXPECT_TRUE(SawPage("PageFailed", true));
 
   UIText* reason = screen->failedReasonTMP.Get();
@@ -223,7 +225,7 @@ TEST_F(GameScreenTest, StartAndSuccessPagesTakeTheirPresses) {
   EXPECT_FALSE(RunHooks::pressButton("failedPageRestartBtn"));  // that page is not shown
 }
 
-TEST_F(GameScreenTest, PopTipStackOfThreeTips) {
+TEST_F(GameScreenTest, PopTipsShowOneAtATimeInEachQueue) {
   ASSERT_NE(screen, nullptr);
   RunFor(0.1);
   ASSERT_TRUE(RunHooks::pressButton("startBtn"));
@@ -242,13 +244,72 @@ TEST_F(GameScreenTest, PopTipStackOfThreeTips) {
       .GetComponent<UIPopTMP>()
       ->AddChangeMoneyTMP("+$25", Color32{60, 203, 127, 255});
   RunFor(0.1);  // the money text is mid-swell in the picture
-  ASSERT_EQ(general->ActiveItems().size(), 3u);
-  std::vector<int> steps;
-  for (const auto& item : general->ActiveItems()) steps.push_back(item->step);
-  EXPECT_EQ(steps, (std::vector<int>{3, 2, 1}));
+  // At most two banners over the road: the newest of each queue; the one it replaced is gone.
+  for (UIPopTip* tips : {general, screen->popTipNotification.Get()}) {
+    ASSERT_EQ(tips->ActiveItems().size(), 1u);
+    EXPECT_EQ(tips->ActiveItems().front()->step, 1);
+  }
 
   Image img;
   if (!Shot("game_screen_pop_tips.png", img)) GTEST_SKIP() << "no GL context";
+}
+
+// Every text a tip can carry: the game's own tips at their sizes, and every text of every
+// language table at the largest of those sizes.
+std::vector<TipTexts::Tip> EveryTipText(std::vector<std::string>& keep) {
+  std::vector<TipTexts::Tip> tips(std::begin(TipTexts::kAll), std::end(TipTexts::kAll));
+  float largest = 0.0f;
+  for (const auto& t : tips) largest = std::max(largest, t.size);
+  for (const auto& entry : fs::directory_iterator(fs::path(RW_SOURCE_DIR) / "content" / "loc")) {
+    std::ifstream in(entry.path());
+    const nlohmann::json table = nlohmann::json::parse(in);
+    for (const auto& [key, value] : table.items())
+      if (value.is_string()) keep.push_back(value.get<std::string>());
+  }
+  for (const std::string& text : keep) tips.push_back({text.c_str(), largest});
+  return tips;
+}
+
+TEST_F(GameScreenTest, EveryTipTextFitsItsRibbonAndTheRibbonTheScreen) {
+  ASSERT_NE(screen, nullptr);
+  std::vector<std::string> keep;
+  keep.reserve(4096);
+  const std::vector<TipTexts::Tip> tips = EveryTipText(keep);
+  ASSERT_GT(tips.size(), std::size(TipTexts::kAll));
+  for (UIPopTip* queue : {screen->popTipGeneral.Get(), screen->popTipNotification.Get()}) {
+    float widest = 0.0f;
+    for (const auto& step : queue->stepInfos) widest = std::max(widest, step.scale);
+    for (const TipTexts::Tip& tip : tips) {
+      SCOPED_TRACE(queue->Owner().Name() + ": \"" + tip.text + "\" at " + std::to_string(tip.size));
+      queue->AddCustomText(tip.text, Color32{255, 255, 255, 255}, tip.size);
+      RunFor(queue->addTime + 0.05);
+      ASSERT_FALSE(queue->ActiveItems().empty());
+      UIPopTipItem* item = queue->ActiveItems().back().Get();
+      ASSERT_EQ(item->text->Text(), tip.text);
+      RectTransform* own = item->Owner().GetRectTransform();
+      const Transform* ribbonT = item->GetTransform().Find("Ribbon");
+      ASSERT_NE(ribbonT, nullptr);
+      // In the tip's own units, its rectangle centred on the origin.
+      const Rect tipRect{-own->sizeDelta * 0.5f, own->sizeDelta};
+      const Rect ribbon = static_cast<const RectTransform&>(*ribbonT).ComputeRect(tipRect);
+      const Rect labelRect =
+          static_cast<const RectTransform&>(item->text->GetTransform()).ComputeRect(tipRect);
+      const TextLayoutResult* layout = item->text->Layout(labelRect.size);
+      ASSERT_NE(layout, nullptr);
+      ASSERT_FALSE(layout->quads.empty());
+      const glm::vec2 topLeft(labelRect.min.x, labelRect.Max().y);
+      for (const GlyphQuad& g : layout->quads) {
+        const glm::vec2 lo(topLeft.x + g.position.x, topLeft.y - g.position.y - g.size.y);
+        const glm::vec2 hi(topLeft.x + g.position.x + g.size.x, topLeft.y - g.position.y);
+        EXPECT_TRUE(ribbon.Contains(lo) && ribbon.Contains(hi))
+            << "glyph (" << lo.x << ", " << lo.y << ")-(" << hi.x << ", " << hi.y
+            << ") outside the ribbon (" << ribbon.min.x << ", " << ribbon.min.y << ")-("
+            << ribbon.Max().x << ", " << ribbon.Max().y << ")";
+      }
+      // At its largest step the whole ribbon stays on a 1080-unit-wide screen.
+      EXPECT_LE(ribbon.size.x * widest, 1080.0f);
+    }
+  }
 }
 
 }  // namespace

@@ -450,7 +450,8 @@ int Run(const Options& o) {
   so.language = o.language;
   std::string saveError;
   if (!Services::Configure(so, &saveError)) {
-    std::cerr << "rungway: --save-dir " << o.saveDir << ": " << saveError << "\n";
+    std::cerr << "rungway: " << (o.saveDir.empty() ? "data folder" : "--save-dir " + o.saveDir)
+              << ": " << saveError << "\n";
     return 2;
   }
   // The log lives with the saves, in the user's data folder.

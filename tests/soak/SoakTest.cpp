@@ -26,6 +26,14 @@
 namespace rw {
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+// Under the address sanitizer freed memory waits in quarantine, so the resident size grows by
+// design; there the leak checker at exit stands in for this check.
+constexpr bool kCheckResidentSize = false;
+#else
+constexpr bool kCheckResidentSize = true;
+#endif
+
 struct Counts {
   size_t objects = 0, components = 0, routines = 0, tweens = 0, tweenSlots = 0, voices = 0;
   long rssKb = 0;
@@ -108,7 +116,7 @@ TEST(Soak, ThreeHundredLoadsKeepEveryCountFlat) {
     EXPECT_LE(end.tweenSlots, first.tweenSlots);
     EXPECT_LE(end.voices, first.voices);
     // The allocator may keep a little more back; a real leak over 250 loads is far larger.
-    EXPECT_LE(end.rssKb, first.rssKb + 4096);
+    if (kCheckResidentSize) EXPECT_LE(end.rssKb, first.rssKb + 4096);
   }
 }
 
@@ -231,7 +239,7 @@ TEST(Soak, LevelsPlayedToTheirEndKeepCountsAndDescriptorsFlat) {
     EXPECT_LE(third.routines, second.routines);
     EXPECT_LE(third.tweenSlots, second.tweenSlots);
     EXPECT_LE(third.voices, second.voices);
-    EXPECT_LE(third.rssKb, second.rssKb + 4096);
+    if (kCheckResidentSize) EXPECT_LE(third.rssKb, second.rssKb + 4096);
   }
   std::filesystem::remove_all(saves);
 }

@@ -222,8 +222,8 @@ TEST_F(HostileContent, AChainOfTemplatesDeeperThanTheLimitIsRefused) {
 }
 
 TEST_F(HostileContent, ANulByteIsAnErrorNotTheEndOfTheFile) {
-  static const char kText[] = "{\"objects\": []}\n\0{\"not\": json";
-  Write("content/nul.json", std::string(kText, sizeof kText - 1));
+  const char text[] = "{\"objects\": []}\n\0{\"not\": json";
+  Write("content/nul.json", std::string(text, sizeof text - 1));
   ContentError e = LoadFails("nul.json");
   EXPECT_EQ(e.File(), "nul.json");
   EXPECT_NE(e.Message().find("a NUL byte at line 2, column 1"), std::string::npos) << e.what();

@@ -198,7 +198,7 @@ TEST_F(HudTest, CounterPulsesUpOrDownAndSoundsOnlyOnIncreases) {
 }
 
 TEST_F(HudTest, CounterOutsideTheFrameLoopChangesSilently) {
-  loop.reset();  // no engine loop: the game is not playing
+  StopLoop();  // no engine loop: the game is not playing
   ASSERT_FALSE(UICounter::GameIsPlaying());
   auto* counter = Build(CounterJson())->GetComponent<UICounter>();
   auto scales = counter->text->Owner().GetComponents<TweenScale>();

@@ -48,6 +48,9 @@ class HudTest : public ::testing::Test {
     loop = std::make_unique<EngineLoop>(scene, false);
     loop->AddSystem(std::make_unique<TweenSystem>(), 200);
     Camera::SetPixelSize(1080, 1920);
+    MakeCameraAndScreen();
+  }
+  void MakeCameraAndScreen() {
     SceneObject* cam = scene.CreateObject("Main Camera");
     cam->SetTag("MainCamera");
     cam->GetTransform().SetPosition({0, 0, -10});
@@ -57,6 +60,12 @@ class HudTest : public ::testing::Test {
     screen->GetRectTransform()->sizeDelta = {1080, 1920};
     game = screen->AddComponent<UIGame>();
     canvas = screen;
+  }
+  // Ends the frame loop, as when the game is not playing. The loop clears the scene as it goes,
+  // so the camera and the game screen are made again for what the test builds next.
+  void StopLoop() {
+    loop.reset();
+    MakeCameraAndScreen();
   }
   ~HudTest() override {
     TweenManager::Main().KillAll();

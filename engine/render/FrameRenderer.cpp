@@ -717,7 +717,7 @@ void FrameRenderer::BuildDynamic(const RenderQueue& q) {
                     dynSorted_.data());
 }
 
-void FrameRenderer::ShadowPass(const RenderQueue& q) {
+void FrameRenderer::ShadowPass() {
   EnsureShadowMap(settings_.shadowMapSize);
   // lightViewProj_ was set with this frame's instances.
 
@@ -830,7 +830,8 @@ void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   outlineInstances_.clear();
   for (int i : outlineOrder_) {
     const OutlineDraw& o = q.outlines[size_t(i)];
-    outlineInstances_.push_back({o.model, o.color, glm::vec4(o.width, 0.0f, 0.0f, 0.0f)});
+    outlineInstances_.push_back(
+        {o.model, o.color, glm::vec4(o.width, 0.0f, 0.0f, 0.0f), glm::vec2(0.0f)});
   }
   if (!outlineVbo_) glGenBuffers(1, &outlineVbo_);
   glBindBuffer(GL_ARRAY_BUFFER, outlineVbo_);
@@ -1044,7 +1045,7 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
   UploadInstances();
   if (settings_.shadows == ShadowMode::Map && q.light.shadows && !shadowOrder_.empty() &&
       !(skipped_ & RenderPass::kShadows))
-    ShadowPass(q);
+    ShadowPass();
 
   const bool offscreen =
       (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||

@@ -136,7 +136,7 @@ class FrameRenderer {
   void BuildInstances(const RenderQueue& q, int pixelsHigh);
   void UploadInstances();
   void BuildDynamic(const RenderQueue& q);
-  void ShadowPass(const RenderQueue& q);
+  void ShadowPass();
   void DrawSky(const RenderQueue& q);
   void DrawOpaque(const RenderQueue& q);
   void DrawOutlines(const RenderQueue& q, const ViewportRect& vp);

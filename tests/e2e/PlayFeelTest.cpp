@@ -117,7 +117,9 @@ TEST_F(PlayFeel, ADragOrAHeldStickMovesTheToyAsFarAtAnyFrameRate) {
       EXPECT_NEAR(end["x"].get<float>(), c.x, 0.1f * c.x);
       // Forward motion is the same too: 9 units a second from the press at 0.2 s.
       EXPECT_NEAR(end["z"].get<float>(), 9.0f * 2.3f, 0.02f * 9.0f * 2.3f);
-      if (dt == 1.0 / 60) EXPECT_NEAR(end["x"].get<float>(), c.x, 0.01f);
+      if (dt == 1.0 / 60) {
+        EXPECT_NEAR(end["x"].get<float>(), c.x, 0.01f);
+      }
     }
   }
 }

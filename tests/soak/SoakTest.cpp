@@ -116,7 +116,9 @@ TEST(Soak, ThreeHundredLoadsKeepEveryCountFlat) {
     EXPECT_LE(end.tweenSlots, first.tweenSlots);
     EXPECT_LE(end.voices, first.voices);
     // The allocator may keep a little more back; a real leak over 250 loads is far larger.
-    if (kCheckResidentSize) EXPECT_LE(end.rssKb, first.rssKb + 4096);
+    if (kCheckResidentSize) {
+      EXPECT_LE(end.rssKb, first.rssKb + 4096);
+    }
   }
 }
 
@@ -174,6 +176,11 @@ class LevelPlayer {
           case ScriptEvent::Kind::AppShow:
             SocialSdk::NotifyShown(true);
             break;
+          case ScriptEvent::Kind::AppBlur:
+          case ScriptEvent::Kind::Key:
+          case ScriptEvent::Kind::Stick:
+          case ScriptEvent::Kind::Submit:
+            break;  // the level scripts steer with the pointer only
         }
       });
       if (!ended_.empty() && ended_ != endEvent) return false;
@@ -239,7 +246,9 @@ TEST(Soak, LevelsPlayedToTheirEndKeepCountsAndDescriptorsFlat) {
     EXPECT_LE(third.routines, second.routines);
     EXPECT_LE(third.tweenSlots, second.tweenSlots);
     EXPECT_LE(third.voices, second.voices);
-    if (kCheckResidentSize) EXPECT_LE(third.rssKb, second.rssKb + 4096);
+    if (kCheckResidentSize) {
+      EXPECT_LE(third.rssKb, second.rssKb + 4096);
+    }
   }
   std::filesystem::remove_all(saves);
 }

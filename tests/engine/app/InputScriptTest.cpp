@@ -63,7 +63,7 @@ TEST(InputScript, OnlyARegularFileOfBoundedSizeIsRead) {
                    ("rungway-big-" + std::to_string(::getpid()) + ".jsonl");
   std::ofstream(big).put('\n');
   std::filesystem::resize_file(big, InputScript::kMaxBytes + 1);  // sparse: costs no disk
-  for (const std::string path : {std::string("/dev/zero"), big.string()}) {
+  for (const std::string& path : {std::string("/dev/zero"), big.string()}) {
     try {
       InputScript::Load(path);
       ADD_FAILURE() << "read " << path;

@@ -644,8 +644,11 @@ TEST(Multisampling, NeverMoreThanAskedAndExactlyWhatTheDriverGrants) {
     SCOPED_TRACE(asked);
     const int chosen = SampleCountFor(asked);
     EXPECT_LE(chosen, asked);
-    for (int c : counts)
-      if (c <= asked) EXPECT_LE(c, chosen) << "the largest count that fits is taken";
+    for (int c : counts) {
+      if (c <= asked) {
+        EXPECT_LE(c, chosen) << "the largest count that fits is taken";
+      }
+    }
     if (chosen == 0) continue;
     EXPECT_NE(std::find(counts.begin(), counts.end(), chosen), counts.end());
     GLuint rb = 0;

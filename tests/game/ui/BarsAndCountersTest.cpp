@@ -257,7 +257,9 @@ TEST_F(HudTest, TopBarPlatesWidenWithTheirTextAndKeepTheirAuthoredWidth) {
     const float measured = text.PreferredSize().x;
     if (measured <= 0.0f) GTEST_SKIP() << "no font to measure with";
     EXPECT_GE(plate.sizeDelta.x, measured + 140.0f - 0.01f) << "the text and its margins fit";
-    if (c.wider >= 0) EXPECT_EQ(plate.sizeDelta.x > 300.0f, c.wider == 1);
+    if (c.wider >= 0) {
+      EXPECT_EQ(plate.sizeDelta.x > 300.0f, c.wider == 1);
+    }
     EXPECT_EQ(plate.sizeDelta.y, 104.0f);
   }
 }

@@ -189,7 +189,7 @@ void CheckScreenshotPath(const std::string& path) {
 
 // Every scene of the build and the input settings are read before the first frame, so a fault
 // in a later level stops the game at launch instead of when the player reaches it.
-void CheckContent() {
+void CheckBuildScenesAtLaunch() {
   if (Content::Exists("input.json"))
     Input::LoadSettings(*Content::LoadJson("input.json"), "input.json");
   for (const auto& path : SceneManager::Get().BuildList()) CheckSceneFile(path);
@@ -244,7 +244,7 @@ void Session::Start() {
 
   loop = std::make_unique<EngineLoop>(scene);
   // With the systems up (layer names, input settings) every scene of the build is checked.
-  CheckContent();
+  CheckBuildScenesAtLaunch();
   CheckTracePath(o, contentRoots);
   if (!o.screenshot.empty()) CheckScreenshotPath(o.screenshot);
   // Only now, with the options and the content checked, may the trace replace its file.

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -113,8 +114,7 @@ glm::vec4 BoundsRect(const CameraView& cam, const MeshDraw& d) {
 }  // namespace
 
 FrameRenderer::FrameRenderer()
-    : meshShader_("mesh", shaders::kMeshVS, shaders::kMeshFS),
-      depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
+    : depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
       outlineShader_("outline", shaders::kOutlineVS, shaders::kOutlineFS),
       colorShader_("color", shaders::kColorVS, shaders::kColorFS),
       skyShader_("sky", shaders::kFullscreenVS, shaders::kSkyFS),
@@ -122,6 +122,15 @@ FrameRenderer::FrameRenderer()
       blurShader_("bloom blur", shaders::kFullscreenVS, shaders::kBlurFS),
       compositeShader_("composite", shaders::kFullscreenVS, shaders::kCompositeFS),
       softDot_(MakeSoftDot()) {
+  for (int v = 0; v < kMeshVariants; ++v) {
+    const int shadow = v / 2;  // 0: none, 1: one tap, 2 and 3: filter radius 1 and 2
+    const bool textured = v % 2 != 0;
+    std::string defines = "#define SHADOW_MAP " + std::to_string(shadow > 0 ? 1 : 0) + "\n" +
+                          "#define SHADOW_FILTER " + std::to_string(std::max(0, shadow - 1)) +
+                          "\n" + "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n";
+    meshShaders_[v] =
+        std::make_unique<Shader>("mesh", shaders::kMeshVS, shaders::kMeshFS, std::move(defines));
+  }
   SetQuality(QualityLevel::High);
 }
 
@@ -749,7 +758,9 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
     Mesh::SubMesh sub = mesh->GetSubMesh(d.subMesh);
     if (sub.indexCount == 0) continue;
     if (!depthOnly) {
-      LookOf(d).texture->Bind(0);
+      Texture* texture = LookOf(d).texture;
+      if (!UseMeshShader(texture != &Texture::White())) continue;
+      texture->Bind(0);
     }
     mesh->Bind();
     BindInstanceAttributes(size_t(run.firstInstance));
@@ -762,26 +773,39 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
   }
 }
 
-void FrameRenderer::SetMeshUniforms(const RenderQueue& q) {
-  meshShader_.Set("uViewProj", q.camera.viewProjection);
-  meshShader_.Set("uLightViewProj", lightViewProj_);
+Shader* FrameRenderer::UseMeshShader(bool textured) {
+  int shadow = 0;
+  if (shadowMapActive_) shadow = 1 + std::clamp(settings_.shadowFilterRadius, 0, 2);
+  const int variant = shadow * 2 + (textured ? 1 : 0);
+  Shader* shader = meshShaders_[variant].get();
+  if (shader == boundMesh_) return shader;
+  if (!shader->Use()) return nullptr;
+  boundMesh_ = shader;
+  if (shadow > 0) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  if (meshUniformsSet_ & (1u << variant)) return shader;
+  meshUniformsSet_ |= 1u << variant;
+  const RenderQueue& q = *queue_;
+  shader->Set("uViewProj", q.camera.viewProjection);
   glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
                                                          : glm::vec3(0, -1, 0);
-  meshShader_.Set("uLightDir", dir);
-  meshShader_.Set("uLightColor", glm::vec3(q.light.color) * q.light.intensity);
-  meshShader_.Set("uAmbientSky", glm::vec3(q.light.ambientSky));
-  meshShader_.Set("uAmbientGround", glm::vec3(q.light.ambientGround));
-  meshShader_.Set("uShadowStrength", q.light.shadowStrength);
-  meshShader_.Set("uShadowMap", shadowMapActive_ ? 1 : 0);
-  meshShader_.Set("uFilter", settings_.shadowFilterRadius);
-  meshShader_.Set("uTex", 0);
-  meshShader_.Set("uShadow", 1);
-  meshShader_.Set("uCameraPos", q.camera.position);
-  meshShader_.Set("uFogColor", glm::vec3(q.sky.bottom));
-  meshShader_.Set("uFogRange", glm::vec2(q.sky.fogStart, q.sky.fogEnd));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glActiveTexture(GL_TEXTURE0);
+  shader->Set("uLightDir", dir);
+  shader->Set("uLightColor", glm::vec3(q.light.color) * q.light.intensity);
+  shader->Set("uAmbientSky", glm::vec3(q.light.ambientSky));
+  shader->Set("uAmbientGround", glm::vec3(q.light.ambientGround));
+  shader->Set("uCameraPos", q.camera.position);
+  shader->Set("uFogColor", glm::vec3(q.sky.bottom));
+  shader->Set("uFogRange", glm::vec2(q.sky.fogStart, q.sky.fogEnd));
+  if (textured) shader->Set("uTex", 0);
+  if (shadow > 0) {
+    shader->Set("uLightViewProj", lightViewProj_);
+    shader->Set("uShadowStrength", q.light.shadowStrength);
+    shader->Set("uShadow", 1);
+  }
+  return shader;
 }
 
 void FrameRenderer::DrawSky(const RenderQueue& q) {
@@ -799,15 +823,14 @@ void FrameRenderer::DrawSky(const RenderQueue& q) {
   glDepthMask(GL_TRUE);
 }
 
-void FrameRenderer::DrawOpaque(const RenderQueue& q) {
-  if (!meshShader_.Use()) return;
+void FrameRenderer::DrawOpaque() {
+  boundMesh_ = nullptr;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  SetMeshUniforms(q);
   DrawRuns(opaqueOrder_, viewRuns_.data(), viewRuns_.size(), false);
 }
 
@@ -902,7 +925,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
   glEnable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  bool meshBound = false;
+  boundMesh_ = nullptr;
   for (const Transparent& t : transparent_) {
     if (t.isMesh) {
       const Run& run = transparentRuns_[size_t(t.index)];
@@ -910,17 +933,12 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       bool additive = MaterialOf(d).blend == Material::BlendMode::Additive;
       glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                           GL_ONE_MINUS_SRC_ALPHA);
-      if (!meshBound) {
-        if (!meshShader_.Use()) continue;
-        SetMeshUniforms(q);
-        meshBound = true;
-      }
       glEnable(GL_CULL_FACE);
       DrawRuns(transparentOrder_, &transparentRuns_[size_t(t.index)], 1, false);
     } else {
       const DynCommand& run = dynRuns_[size_t(t.index)];
+      boundMesh_ = nullptr;
       if (!colorShader_.Use()) continue;
-      meshBound = false;
       colorShader_.Set("uViewProj", q.camera.viewProjection);
       colorShader_.Set("uTex", 0);
       glDisable(GL_CULL_FACE);
@@ -1031,6 +1049,8 @@ void FrameRenderer::Clear(int framebufferWidth, int framebufferHeight) {
 void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
   stats_ = {};
   ran_ = 0;
+  meshUniformsSet_ = 0;
+  boundMesh_ = nullptr;
   if (!GLContext::Current() || vp.width <= 0 || vp.height <= 0) return;
   EnsureGL();
   Clear(fbw, fbh);
@@ -1065,7 +1085,7 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
   glClearColor(q.sky.bottom.r, q.sky.bottom.g, q.sky.bottom.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  DrawOpaque(q);
+  DrawOpaque();
   // After the opaque pass, at the far plane: only pixels nothing covers are shaded.
   DrawSky(q);
   DrawOutlines(q, vp);

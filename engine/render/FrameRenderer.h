@@ -138,11 +138,13 @@ class FrameRenderer {
   void BuildDynamic(const RenderQueue& q);
   void ShadowPass();
   void DrawSky(const RenderQueue& q);
-  void DrawOpaque(const RenderQueue& q);
+  void DrawOpaque();
   void DrawOutlines(const RenderQueue& q, const ViewportRect& vp);
   void DrawTransparent(const RenderQueue& q);
   void PostProcess(const RenderQueue& q, const ViewportRect& vp);
-  void SetMeshUniforms(const RenderQueue& q);
+  // The mesh program for this frame's shadow settings, with or without a texture; bound, its
+  // uniforms set once a frame. Null when it does not compile.
+  Shader* UseMeshShader(bool textured);
   void DrawRuns(const std::vector<int>& order, const Run* runs, size_t count, bool depthOnly);
   void BindInstanceAttributes(size_t firstInstance);
   float DepthOf(const RenderQueue& q, const glm::vec3& world) const;
@@ -160,8 +162,13 @@ class FrameRenderer {
   float lodPixels_ = kLodPixels;
   Batch2D batch_;
 
-  Shader meshShader_, depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_,
-      blurShader_, compositeShader_;
+  // Variants: no shadow map, one tap, filter radius 1 and 2; each untextured and textured.
+  static constexpr int kMeshVariants = 8;
+  std::unique_ptr<Shader> meshShaders_[kMeshVariants];
+  Shader* boundMesh_ = nullptr;   // the mesh variant bound now, if no other program is
+  unsigned meshUniformsSet_ = 0;  // variants whose uniforms this frame has set
+  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_, blurShader_,
+      compositeShader_;
   std::unique_ptr<Texture> softDot_;
 
   // Frame scratch, reused so steady frames do not allocate.

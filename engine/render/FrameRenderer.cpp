@@ -69,6 +69,26 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius, glm::vec3&
   radius = 0.5f * glm::length(b.Size()) * std::max({scale.x, scale.y, scale.z});
 }
 
+// The nearest view depth of a mesh's bounds box (its nearest corner along the view).
+float NearestDepth(const MeshDraw& d, const glm::vec3& forward, float centreDepth) {
+  const glm::vec3 half = d.mesh->GetBounds().Size() * 0.5f;
+  float reach = 0.0f;
+  for (int k = 0; k < 3; ++k) reach += std::abs(half[k] * glm::dot(forward, glm::vec3(d.model[k])));
+  return centreDepth - reach;
+}
+
+// Fog fades an object's contrast toward the haze colour, so an error in its shape shows that
+// much less: the allowed error grows with the fog at the object's nearest point, up to this.
+constexpr float kFogRelief = 4.0f;
+
+float FogRelief(const RenderQueue& q, float nearest) {
+  if (q.sky.fogEnd <= q.sky.fogStart) return 1.0f;
+  const float t =
+      std::clamp((nearest - q.sky.fogStart) / (q.sky.fogEnd - q.sky.fogStart), 0.0f, 1.0f);
+  const float fog = t * t * (3.0f - 2.0f * t);
+  return std::min(kFogRelief, 1.0f / std::max(1.0f - fog, 1e-3f));
+}
+
 // Half the side of the shadowed box around the camera's focus.
 constexpr float kShadowRadius = 18.0f;
 // The most a coarser mesh may stray from the finest in texels of the shadow map (the picture's
@@ -415,6 +435,8 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     float radius;
     glm::vec3 scale;
     WorldSphere(d, centre, radius, scale);
+    // Squashed flat on some axis (a part scaled away), it covers no pixel and casts nothing.
+    if (std::min({scale.x, scale.y, scale.z}) < 1e-6f) continue;
     const bool seen = view.Touches(centre, radius);
     if (!seen) ++stats_.culled;
     const float depth = DepthOf(q, centre);
@@ -423,9 +445,10 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     if (seen) {
       // The nearest point of the bounds sets the detail, so a long piece seen end-on is fine
       // where it is close.
-      const float nearest = std::max(depth - radius, q.camera.nearClip);
-      viewMesh_[i] =
-          lodable ? d.mesh->ForError(scale, lodPixels_ * nearest / pixelsAtUnitDepth) : d.mesh;
+      const float nearest = std::max(NearestDepth(d, q.camera.forward, depth), q.camera.nearClip);
+      viewMesh_[i] = lodable ? d.mesh->ForError(scale, lodPixels_ * FogRelief(q, nearest) *
+                                                           nearest / pixelsAtUnitDepth)
+                             : d.mesh;
     }
     if (MaterialOf(d).Transparent()) {
       if (seen) transparent_.push_back({depth, true, int(i), radius, BoundsRect(q.camera, d)});
@@ -446,6 +469,14 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     return depthOf_[size_t(a)] < depthOf_[size_t(b)];
   });
   MakeRuns(opaqueOrder_, viewRuns_, false);
+  if (MergeFewCopyRuns()) {
+    std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
+      if (LookLess(a, b)) return true;
+      if (LookLess(b, a)) return false;
+      return depthOf_[size_t(a)] < depthOf_[size_t(b)];
+    });
+    MakeRuns(opaqueOrder_, viewRuns_, false);
+  }
   std::sort(viewRuns_.begin(), viewRuns_.end(),
             [](const Run& a, const Run& b) { return a.depth < b.depth; });
   for (Run& r : viewRuns_) {
@@ -465,6 +496,48 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     for (int k = 0; k < r.count; ++k)
       FillInstance(q.meshes[size_t(shadowOrder_[size_t(r.first + k)])]);
   }
+}
+
+bool FrameRenderer::MergeFewCopyRuns() {
+  lodRuns_.clear();
+  for (size_t r = 0; r < viewRuns_.size(); ++r) {
+    const int first = opaqueOrder_[size_t(viewRuns_[r].first)];
+    const MeshDraw& d = queue_->meshes[size_t(first)];
+    const auto& lods = d.mesh->Lods();
+    if (d.subMesh != 0 || lods.empty()) continue;
+    int level = 0;
+    for (size_t k = 0; k < lods.size(); ++k)
+      if (lods[k].mesh.get() == viewMesh_[size_t(first)]) level = int(k) + 1;
+    lodRuns_.push_back({d.mesh, LookOf(d), level, int(r)});
+  }
+  std::sort(lodRuns_.begin(), lodRuns_.end(), [](const LodRun& a, const LodRun& b) {
+    if (a.base != b.base) return std::less<const Mesh*>()(a.base, b.base);
+    if (!(a.look == b.look)) return a.look < b.look;
+    return a.level < b.level;
+  });
+  bool merged = false;
+  size_t kept = 0;  // the finest run of the current shape and look still drawn on its own
+  for (size_t e = 1; e < lodRuns_.size(); ++e) {
+    const LodRun& mine = lodRuns_[e];
+    const LodRun& finer = lodRuns_[kept];
+    if (mine.base != finer.base || !(mine.look == finer.look)) {
+      kept = e;
+      continue;
+    }
+    const Run& run = viewRuns_[size_t(mine.run)];
+    Mesh* target = viewMesh_[size_t(opaqueOrder_[size_t(viewRuns_[size_t(finer.run)].first)])];
+    Mesh* own = viewMesh_[size_t(opaqueOrder_[size_t(run.first)])];
+    const long extra =
+        long(run.count) * (long(target->indices.size()) - long(own->indices.size())) / 3;
+    if (extra > kMergeTriangles) {
+      kept = e;
+      continue;
+    }
+    for (int k = 0; k < run.count; ++k)
+      viewMesh_[size_t(opaqueOrder_[size_t(run.first + k)])] = target;
+    merged = true;
+  }
+  return merged;
 }
 
 void FrameRenderer::UploadInstances() {

@@ -133,6 +133,17 @@ class FrameRenderer {
   bool LookLess(int a, int b) const;
   int FillInstance(const MeshDraw& d);
   void MakeRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadow);
+  // A coarser version of a shape with few copies costs a draw of its own; drawn with the next
+  // finer version in the picture, it costs at most kMergeTriangles more and one draw fewer.
+  // Moves such copies up; true when any moved (the runs are then stale).
+  static constexpr long kMergeTriangles = 600;
+  bool MergeFewCopyRuns();
+  struct LodRun {
+    const Mesh* base;
+    Look look;
+    int level;  // 0: the finest
+    int run;
+  };
   void BuildInstances(const RenderQueue& q, int pixelsHigh);
   void UploadInstances();
   void BuildDynamic(const RenderQueue& q);
@@ -177,6 +188,7 @@ class FrameRenderer {
   std::vector<int> shadowOrder_;        // the shadow casters inside the shadowed box, by mesh
   std::vector<int> transparentOrder_;   // transparent mesh draws, far to near
   std::vector<Run> viewRuns_, shadowRuns_, transparentRuns_;
+  std::vector<LodRun> lodRuns_;
   std::vector<Mesh*> viewMesh_;    // mesh draw index -> the version drawn in the picture
   std::vector<Mesh*> shadowMesh_;  // mesh draw index -> the version drawn in the shadow map
   std::vector<Instance> instances_;

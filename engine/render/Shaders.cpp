@@ -21,8 +21,9 @@ layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec2 iFlags;
 uniform mat4 uViewProj;
 out vec3 vNormal;
-out vec4 vColor;
-out vec4 vEmission;
+// Per instance, so the same over a triangle: flat costs the rasteriser no interpolation.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 flat out vec2 vFlags;
 out vec3 vWorld;
 #if TEXTURED
@@ -54,8 +55,8 @@ void main() {
 
 const char* const kMeshFS = R"(#version 330 core
 in vec3 vNormal;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 // Lit (x) and shadow-receiving (y), per instance, so both kinds share a draw.
 flat in vec2 vFlags;
 in vec3 vWorld;

@@ -138,7 +138,8 @@ FrameRenderer::FrameRenderer()
       outlineShader_("outline", shaders::kOutlineVS, shaders::kOutlineFS),
       colorShader_("color", shaders::kColorVS, shaders::kColorFS),
       skyShader_("sky", shaders::kFullscreenVS, shaders::kSkyFS),
-      brightShader_("bloom bright pass", shaders::kFullscreenVS, shaders::kBrightFS),
+      brightBlurShader_("bloom bright pass and blur across", shaders::kFullscreenVS,
+                        shaders::kBrightBlurFS),
       blurShader_("bloom blur", shaders::kFullscreenVS, shaders::kBlurFS),
       compositeShader_("composite", shaders::kFullscreenVS, shaders::kCompositeFS),
       softDot_(MakeSoftDot()) {
@@ -469,7 +470,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     return depthOf_[size_t(a)] < depthOf_[size_t(b)];
   });
   MakeRuns(opaqueOrder_, viewRuns_, false);
-  if (MergeFewCopyRuns()) {
+  if (MergeFewCopyRuns(opaqueOrder_, viewRuns_, viewMesh_, false)) {
     std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
       if (LookLess(a, b)) return true;
       if (LookLess(b, a)) return false;
@@ -485,12 +486,17 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
       FillInstance(q.meshes[size_t(opaqueOrder_[size_t(r.first + k)])]);
   }
   // The shadow pass only needs the shape: one draw per mesh.
-  std::sort(shadowOrder_.begin(), shadowOrder_.end(), [&](int a, int b) {
+  auto byShadowMesh = [&](int a, int b) {
     if (shadowMesh_[size_t(a)] != shadowMesh_[size_t(b)])
       return std::less<const Mesh*>()(shadowMesh_[size_t(a)], shadowMesh_[size_t(b)]);
     return q.meshes[size_t(a)].subMesh < q.meshes[size_t(b)].subMesh;
-  });
+  };
+  std::sort(shadowOrder_.begin(), shadowOrder_.end(), byShadowMesh);
   MakeRuns(shadowOrder_, shadowRuns_, true);
+  if (MergeFewCopyRuns(shadowOrder_, shadowRuns_, shadowMesh_, true)) {
+    std::sort(shadowOrder_.begin(), shadowOrder_.end(), byShadowMesh);
+    MakeRuns(shadowOrder_, shadowRuns_, true);
+  }
   for (Run& r : shadowRuns_) {
     r.firstInstance = int(instances_.size());
     for (int k = 0; k < r.count; ++k)
@@ -498,17 +504,20 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
   }
 }
 
-bool FrameRenderer::MergeFewCopyRuns() {
+bool FrameRenderer::MergeFewCopyRuns(const std::vector<int>& order, const std::vector<Run>& runs,
+                                     std::vector<Mesh*>& meshOf, bool shadow) {
   lodRuns_.clear();
-  for (size_t r = 0; r < viewRuns_.size(); ++r) {
-    const int first = opaqueOrder_[size_t(viewRuns_[r].first)];
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const int first = order[size_t(runs[r].first)];
     const MeshDraw& d = queue_->meshes[size_t(first)];
     const auto& lods = d.mesh->Lods();
     if (d.subMesh != 0 || lods.empty()) continue;
     int level = 0;
     for (size_t k = 0; k < lods.size(); ++k)
-      if (lods[k].mesh.get() == viewMesh_[size_t(first)]) level = int(k) + 1;
-    lodRuns_.push_back({d.mesh, LookOf(d), level, int(r)});
+      if (lods[k].mesh.get() == meshOf[size_t(first)]) level = int(k) + 1;
+    // The shadow pass draws shapes only: any look goes.
+    const Look look = shadow ? Look{nullptr, Material::BlendMode::Opaque} : LookOf(d);
+    lodRuns_.push_back({d.mesh, look, level, int(r)});
   }
   std::sort(lodRuns_.begin(), lodRuns_.end(), [](const LodRun& a, const LodRun& b) {
     if (a.base != b.base) return std::less<const Mesh*>()(a.base, b.base);
@@ -524,17 +533,16 @@ bool FrameRenderer::MergeFewCopyRuns() {
       kept = e;
       continue;
     }
-    const Run& run = viewRuns_[size_t(mine.run)];
-    Mesh* target = viewMesh_[size_t(opaqueOrder_[size_t(viewRuns_[size_t(finer.run)].first)])];
-    Mesh* own = viewMesh_[size_t(opaqueOrder_[size_t(run.first)])];
+    const Run& run = runs[size_t(mine.run)];
+    Mesh* target = meshOf[size_t(order[size_t(runs[size_t(finer.run)].first)])];
+    Mesh* own = meshOf[size_t(order[size_t(run.first)])];
     const long extra =
         long(run.count) * (long(target->indices.size()) - long(own->indices.size())) / 3;
     if (extra > kMergeTriangles) {
       kept = e;
       continue;
     }
-    for (int k = 0; k < run.count; ++k)
-      viewMesh_[size_t(opaqueOrder_[size_t(run.first + k)])] = target;
+    for (int k = 0; k < run.count; ++k) meshOf[size_t(order[size_t(run.first + k)])] = target;
     merged = true;
   }
   return merged;
@@ -1051,32 +1059,28 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
       p.vignette && p.vignetteIntensity > 0.0f && !(skipped_ & RenderPass::kVignette);
   if (vignette) ran_ |= RenderPass::kVignette;
   int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
-  if (bloom && brightShader_.Use()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+  if (bloom && brightBlurShader_.Use()) {
+    ran_ |= RenderPass::kBloom;
+    // One pass across (keeping only what is bright) and one down, taps 2.12 half-size texels
+    // apart: the spread (a sigma of 4.24 such texels) of two passes of each 1.5 apart.
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1]);
     glViewport(0, 0, bw, bh);
-    brightShader_.Set("uTex", 0);
-    brightShader_.Set("uThreshold", p.bloomThreshold);
+    brightBlurShader_.Set("uTex", 0);
+    brightBlurShader_.Set("uThreshold", p.bloomThreshold);
+    brightBlurShader_.Set("uStep", glm::vec2(2.12f / float(bw), 0.0f));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     ++stats_.triangles;
-    ran_ |= RenderPass::kBloom;
     if (blurShader_.Use()) {
       blurShader_.Set("uTex", 0);
-      // One pass across and one down, taps 2.12 texels apart: the same spread (a sigma of
-      // 4.24 half-resolution texels) as two of each 1.5 apart, at half the cost.
-      for (int pass = 0; pass < 2; ++pass) {
-        int src = pass % 2, dst = 1 - src;
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[dst]);
-        glBindTexture(GL_TEXTURE_2D, bloomTex_[src]);
-        glm::vec2 step =
-            pass % 2 == 0 ? glm::vec2(2.12f / float(bw), 0) : glm::vec2(0, 2.12f / float(bh));
-        blurShader_.Set("uStep", step);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        ++stats_.triangles;
-      }
+      blurShader_.Set("uStep", glm::vec2(0.0f, 2.12f / float(bh)));
+      glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+      glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      ++stats_.triangles;
     }
   } else {
     bloom = false;

@@ -135,9 +135,10 @@ class FrameRenderer {
   void MakeRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadow);
   // A coarser version of a shape with few copies costs a draw of its own; drawn with the next
   // finer version in the picture, it costs at most kMergeTriangles more and one draw fewer.
-  // Moves such copies up; true when any moved (the runs are then stale).
+  // Moves such copies up in meshOf; true when any moved (the runs are then stale).
   static constexpr long kMergeTriangles = 600;
-  bool MergeFewCopyRuns();
+  bool MergeFewCopyRuns(const std::vector<int>& order, const std::vector<Run>& runs,
+                        std::vector<Mesh*>& meshOf, bool shadow);
   struct LodRun {
     const Mesh* base;
     Look look;
@@ -178,7 +179,7 @@ class FrameRenderer {
   std::unique_ptr<Shader> meshShaders_[kMeshVariants];
   Shader* boundMesh_ = nullptr;   // the mesh variant bound now, if no other program is
   unsigned meshUniformsSet_ = 0;  // variants whose uniforms this frame has set
-  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_, blurShader_,
+  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightBlurShader_, blurShader_,
       compositeShader_;
   std::unique_ptr<Texture> softDot_;
 

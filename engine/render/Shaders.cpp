@@ -220,18 +220,29 @@ out vec4 fragColor;
 void main() { fragColor = mix(uBottom, uTop, smoothstep(0.35, 1.0, vUV.y)); }
 )";
 
-const char* const kBrightFS = R"(#version 330 core
+// The first blur pass reads the full-size picture and keeps only what is bright enough: the
+// bright pass and the blur across in one draw.
+const char* const kBrightBlurFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uTex;
+uniform vec2 uStep;
 uniform float uThreshold;
 out vec4 fragColor;
-void main() {
-  vec3 c = texture(uTex, vUV).rgb;
+vec3 Bright(vec2 uv) {
+  vec3 c = texture(uTex, uv).rgb;
   // Brightness as the eye sees it: a pale blue or pink surface has one channel near 1 and is
   // no highlight, while white glints and the haze near the horizon are.
   float b = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  float k = smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
-  fragColor = vec4(c * k, 1.0);
+  return c * smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
+}
+void main() {
+  const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  vec3 sum = Bright(vUV) * w[0];
+  for (int i = 1; i < 5; ++i) {
+    sum += Bright(vUV + uStep * float(i)) * w[i];
+    sum += Bright(vUV - uStep * float(i)) * w[i];
+  }
+  fragColor = vec4(sum, 1.0);
 }
 )";
 

@@ -322,6 +322,45 @@ TEST_F(RendererFeatures, Batch2DClipsToItsRectangle) {
   EXPECT_GT(half.r, 0.2f) << "alpha blends over what is below";
 }
 
+TEST_F(RendererFeatures, Batch2DJoinsRunsOfATextureThatNothingBetweenOverlaps) {
+  s.queue.meshes.clear();
+  Window* w = test::SharedWindow();
+  ViewportRect vp{0, 0, w->DrawableWidth(), w->DrawableHeight()};
+  Texture blue(Image{1, 1, {0, 0, 255, 255}});
+  const glm::vec4 red{1, 0, 0, 1}, white{1, 1, 1, 1};
+  auto frame = [&](auto&& draw) {
+    renderer.Render(s.queue, vp, vp.width, vp.height);
+    Batch2D& batch = renderer.Batch();
+    batch.Begin(vp.width, vp.height);
+    draw(batch);
+    batch.End();
+    Image img;
+    renderer.ReadPixels(vp, img);
+    return std::pair(batch.DrawCalls(), img);
+  };
+  // A row of panels, each with an icon on it, drawn panel, icon, panel, icon...
+  auto [row, rowImg] = frame([&](Batch2D& b) {
+    for (int i = 0; i < 4; ++i) {
+      b.DrawRect({10.0f + 60.0f * float(i), 20, 50, 50}, red);
+      b.DrawTexture(&blue, {20.0f + 60.0f * float(i), 30, 30, 30}, white);
+    }
+  });
+  EXPECT_EQ(row, 2) << "one draw per texture";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(test::MeanColor(rowImg, 35 + 60 * i, 45).b, 0.9f) << "icon " << i << " on top";
+    EXPECT_GT(test::MeanColor(rowImg, 15 + 60 * i, 65).r, 0.9f) << "panel " << i;
+  }
+  // A red quad over the blue one over a red one: the second red cannot join the first.
+  auto [stack, stackImg] = frame([&](Batch2D& b) {
+    b.DrawRect({10, 100, 100, 100}, red);
+    b.DrawTexture(&blue, {50, 140, 100, 100}, white);
+    b.DrawRect({90, 180, 100, 100}, red);
+  });
+  EXPECT_EQ(stack, 3);
+  EXPECT_GT(test::MeanColor(stackImg, 100, 190).r, 0.9f) << "the last quad on top";
+  EXPECT_GT(test::MeanColor(stackImg, 70, 160).b, 0.9f) << "blue over the first quad";
+}
+
 }  // namespace
 }  // namespace rw
 

@@ -136,7 +136,7 @@ class FrameRenderer {
   // A coarser version of a shape with few copies costs a draw of its own; drawn with the next
   // finer version in the picture, it costs at most kMergeTriangles more and one draw fewer.
   // Moves such copies up in meshOf; true when any moved (the runs are then stale).
-  static constexpr long kMergeTriangles = 600;
+  static constexpr long kMergeTriangles = 1200;
   bool MergeFewCopyRuns(const std::vector<int>& order, const std::vector<Run>& runs,
                         std::vector<Mesh*>& meshOf, bool shadow);
   struct LodRun {

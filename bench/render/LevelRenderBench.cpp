@@ -200,8 +200,11 @@ void MeasureLevel(const std::string& path, const std::string& prefix) {
     Put(name + "_cpu_vs_empty", frameCpu / emptyCpu);
     Put(name + "_all_finest_ms", finest);
     Put(name + "_with_lod_ms", coarse);
+    // The interface's quads are drawn in the same frame: their draws count too.
+    const int uiDraws = w.render->Renderer().Batch().DrawCalls();
     Put(name + "_triangles", stats.triangles, "%.0f");
-    Put(name + "_draw_calls", stats.drawCalls, "%.0f");
+    Put(name + "_draw_calls", stats.drawCalls + uiDraws, "%.0f");
+    Put(name + "_ui_draw_calls", uiDraws, "%.0f");
     Put(name + "_instances", stats.instances, "%.0f");
 
     // What each pass costs: the same frame with one pass left out.
@@ -266,7 +269,8 @@ void CountLevel(int number) {
     w.Frame();
     const std::string name = prefix + Lower(QualityName(q));
     Put(name + "_triangles", w.render->Stats().triangles, "%.0f");
-    Put(name + "_draw_calls", w.render->Stats().drawCalls, "%.0f");
+    Put(name + "_draw_calls",
+        w.render->Stats().drawCalls + w.render->Renderer().Batch().DrawCalls(), "%.0f");
   }
 }
 

@@ -51,9 +51,15 @@ void Batch2D::AddQuad(Texture* texture, const glm::vec2 c[4], const glm::vec2 uv
       (!clipped ||
        (commands_.back().clip.x == clip.x && commands_.back().clip.y == clip.y &&
         commands_.back().clip.width == clip.width && commands_.back().clip.height == clip.height));
-  if (!same) commands_.push_back({texture, clipped, clip, int(vertices_.size()), 0});
+  if (!same)
+    commands_.push_back({texture, clipped, clip, int(vertices_.size()), 0,
+                         glm::vec4(1e30f, 1e30f, -1e30f, -1e30f)});
   for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({c[i], uv[i], color});
-  commands_.back().count += 6;
+  Command& cmd = commands_.back();
+  cmd.count += 6;
+  for (int i = 0; i < 4; ++i)
+    cmd.bounds = glm::vec4(std::min(cmd.bounds.x, c[i].x), std::min(cmd.bounds.y, c[i].y),
+                           std::max(cmd.bounds.z, c[i].x), std::max(cmd.bounds.w, c[i].y));
   ++quads_;
 }
 
@@ -100,6 +106,55 @@ void Batch2D::PopClip() {
   if (!clips_.empty()) clips_.pop_back();
 }
 
+bool Batch2D::SameState(const Command& a, const Command& b) const {
+  return a.texture == b.texture && a.clipped == b.clipped &&
+         (!a.clipped || (a.clip.x == b.clip.x && a.clip.y == b.clip.y &&
+                         a.clip.width == b.clip.width && a.clip.height == b.clip.height));
+}
+
+void Batch2D::BuildGroups() {
+  groups_.clear();
+  auto overlap = [](const glm::vec4& a, const glm::vec4& b) {
+    return a.x < b.z && b.x < a.z && a.y < b.w && b.y < a.w;
+  };
+  for (int i = 0; i < int(commands_.size()); ++i) {
+    Command& c = commands_[size_t(i)];
+    c.next = -1;
+    // Drawn with an earlier group, it goes before every group after that one: allowed only
+    // when none of those touches it.
+    int join = -1;
+    for (int g = int(groups_.size()) - 1; g >= 0; --g) {
+      if (SameState(commands_[size_t(groups_[size_t(g)].head)], c)) {
+        join = g;
+        break;
+      }
+      if (overlap(groups_[size_t(g)].bounds, c.bounds)) break;
+    }
+    if (join < 0) {
+      groups_.push_back({i, i, c.bounds});
+      continue;
+    }
+    Group& g = groups_[size_t(join)];
+    commands_[size_t(g.tail)].next = i;
+    g.tail = i;
+    g.bounds = glm::vec4(std::min(g.bounds.x, c.bounds.x), std::min(g.bounds.y, c.bounds.y),
+                         std::max(g.bounds.z, c.bounds.z), std::max(g.bounds.w, c.bounds.w));
+  }
+  // The vertices in draw order: each group's commands one after the other.
+  sorted_.clear();
+  for (Group& g : groups_) {
+    const int first = int(sorted_.size());
+    for (int k = g.head; k >= 0; k = commands_[size_t(k)].next) {
+      const Command& c = commands_[size_t(k)];
+      sorted_.insert(sorted_.end(), vertices_.begin() + c.first,
+                     vertices_.begin() + c.first + c.count);
+    }
+    Command& head = commands_[size_t(g.head)];
+    head.first = first;
+    head.count = int(sorted_.size()) - first;
+  }
+}
+
 void Batch2D::End() {
   if (commands_.empty() || !GLContext::Current() || !BatchShader().Use()) {
     vertices_.clear();
@@ -123,12 +178,12 @@ void Batch2D::End() {
     glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           reinterpret_cast<const void*>(offsetof(Vertex, color)));
   }
+  BuildGroups();
   glBindVertexArray(vao_.id);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
-  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices_.size() * sizeof(Vertex)), nullptr,
+  glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sorted_.size() * sizeof(Vertex)), nullptr,
                GL_STREAM_DRAW);
-  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(vertices_.size() * sizeof(Vertex)),
-                  vertices_.data());
+  glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sorted_.size() * sizeof(Vertex)), sorted_.data());
 
   glViewport(viewportX_, viewportY_, width_, height_);
   glDisable(GL_DEPTH_TEST);
@@ -139,7 +194,8 @@ void Batch2D::End() {
   Shader& shader = BatchShader();
   shader.Set("uViewProj", glm::ortho(0.0f, float(width_), float(height_), 0.0f, -1.0f, 1.0f));
   shader.Set("uTex", 0);
-  for (const Command& c : commands_) {
+  for (const Group& g : groups_) {
+    const Command& c = commands_[size_t(g.head)];
     if (c.clipped) {
       glEnable(GL_SCISSOR_TEST);
       // Scissor boxes are bottom-left based in framebuffer pixels.

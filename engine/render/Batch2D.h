@@ -21,8 +21,10 @@ struct Rect2D {
 };
 
 // Coordinates are pixels of the target with the origin at the top-left and y pointing down.
-// Quads are collected between Begin and End and drawn in order, one draw per run of equal
-// texture and clip. Without a GL context End draws nothing but the batch stays usable.
+// Quads are collected between Begin and End and drawn as if in order: a run of one texture and
+// clip joins an earlier run of the same texture and clip when nothing drawn between them
+// overlaps it, so labels, icons and panels side by side cost one draw per texture, not one per
+// switch. Without a GL context End draws nothing but the batch stays usable.
 class Batch2D {
  public:
   Batch2D() = default;
@@ -64,12 +66,23 @@ class Batch2D {
     Rect2D clip;
     int first;
     int count;
+    glm::vec4 bounds;  // x0, y0, x1, y1 of its quads
+    int next = -1;     // the next command drawn in the same draw
   };
+  struct Group {
+    int head, tail;
+    glm::vec4 bounds;
+  };
+  bool SameState(const Command& a, const Command& b) const;
+  // Puts commands into draws (groups_) in an order that looks the same as the one given.
+  void BuildGroups();
   void AddQuad(Texture* texture, const glm::vec2 corners[4], const glm::vec2 uvs[4],
                const glm::vec4& color);
 
   std::vector<Vertex> vertices_;
   std::vector<Command> commands_;
+  std::vector<Group> groups_;
+  std::vector<Vertex> sorted_;
   std::vector<Rect2D> clips_;
   int width_ = 0, height_ = 0, viewportX_ = 0, viewportY_ = 0;
   int drawCalls_ = 0;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <string>
 
 #include <glm/geometric.hpp>
 #include <glm/gtc/matrix_transform.hpp>
@@ -68,6 +69,26 @@ void WorldSphere(const MeshDraw& d, glm::vec3& centre, float& radius, glm::vec3&
   radius = 0.5f * glm::length(b.Size()) * std::max({scale.x, scale.y, scale.z});
 }
 
+// The nearest view depth of a mesh's bounds box (its nearest corner along the view).
+float NearestDepth(const MeshDraw& d, const glm::vec3& forward, float centreDepth) {
+  const glm::vec3 half = d.mesh->GetBounds().Size() * 0.5f;
+  float reach = 0.0f;
+  for (int k = 0; k < 3; ++k) reach += std::abs(half[k] * glm::dot(forward, glm::vec3(d.model[k])));
+  return centreDepth - reach;
+}
+
+// Fog fades an object's contrast toward the haze colour, so an error in its shape shows that
+// much less: the allowed error grows with the fog at the object's nearest point, up to this.
+constexpr float kFogRelief = 4.0f;
+
+float FogRelief(const RenderQueue& q, float nearest) {
+  if (q.sky.fogEnd <= q.sky.fogStart) return 1.0f;
+  const float t =
+      std::clamp((nearest - q.sky.fogStart) / (q.sky.fogEnd - q.sky.fogStart), 0.0f, 1.0f);
+  const float fog = t * t * (3.0f - 2.0f * t);
+  return std::min(kFogRelief, 1.0f / std::max(1.0f - fog, 1e-3f));
+}
+
 // Half the side of the shadowed box around the camera's focus.
 constexpr float kShadowRadius = 18.0f;
 // The most a coarser mesh may stray from the finest in texels of the shadow map (the picture's
@@ -113,15 +134,24 @@ glm::vec4 BoundsRect(const CameraView& cam, const MeshDraw& d) {
 }  // namespace
 
 FrameRenderer::FrameRenderer()
-    : meshShader_("mesh", shaders::kMeshVS, shaders::kMeshFS),
-      depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
+    : depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
       outlineShader_("outline", shaders::kOutlineVS, shaders::kOutlineFS),
       colorShader_("color", shaders::kColorVS, shaders::kColorFS),
       skyShader_("sky", shaders::kFullscreenVS, shaders::kSkyFS),
-      brightShader_("bloom bright pass", shaders::kFullscreenVS, shaders::kBrightFS),
+      brightBlurShader_("bloom bright pass and blur across", shaders::kFullscreenVS,
+                        shaders::kBrightBlurFS),
       blurShader_("bloom blur", shaders::kFullscreenVS, shaders::kBlurFS),
       compositeShader_("composite", shaders::kFullscreenVS, shaders::kCompositeFS),
       softDot_(MakeSoftDot()) {
+  for (int v = 0; v < kMeshVariants; ++v) {
+    const int shadow = v / 2;  // 0: none, 1: one tap, 2 and 3: filter radius 1 and 2
+    const bool textured = v % 2 != 0;
+    std::string defines = "#define SHADOW_MAP " + std::to_string(shadow > 0 ? 1 : 0) + "\n" +
+                          "#define SHADOW_FILTER " + std::to_string(std::max(0, shadow - 1)) +
+                          "\n" + "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n";
+    meshShaders_[v] =
+        std::make_unique<Shader>("mesh", shaders::kMeshVS, shaders::kMeshFS, std::move(defines));
+  }
   SetQuality(QualityLevel::High);
 }
 
@@ -406,6 +436,8 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     float radius;
     glm::vec3 scale;
     WorldSphere(d, centre, radius, scale);
+    // Squashed flat on some axis (a part scaled away), it covers no pixel and casts nothing.
+    if (std::min({scale.x, scale.y, scale.z}) < 1e-6f) continue;
     const bool seen = view.Touches(centre, radius);
     if (!seen) ++stats_.culled;
     const float depth = DepthOf(q, centre);
@@ -414,9 +446,10 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     if (seen) {
       // The nearest point of the bounds sets the detail, so a long piece seen end-on is fine
       // where it is close.
-      const float nearest = std::max(depth - radius, q.camera.nearClip);
-      viewMesh_[i] =
-          lodable ? d.mesh->ForError(scale, lodPixels_ * nearest / pixelsAtUnitDepth) : d.mesh;
+      const float nearest = std::max(NearestDepth(d, q.camera.forward, depth), q.camera.nearClip);
+      viewMesh_[i] = lodable ? d.mesh->ForError(scale, lodPixels_ * FogRelief(q, nearest) *
+                                                           nearest / pixelsAtUnitDepth)
+                             : d.mesh;
     }
     if (MaterialOf(d).Transparent()) {
       if (seen) transparent_.push_back({depth, true, int(i), radius, BoundsRect(q.camera, d)});
@@ -437,6 +470,14 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     return depthOf_[size_t(a)] < depthOf_[size_t(b)];
   });
   MakeRuns(opaqueOrder_, viewRuns_, false);
+  if (MergeFewCopyRuns(opaqueOrder_, viewRuns_, viewMesh_, false)) {
+    std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
+      if (LookLess(a, b)) return true;
+      if (LookLess(b, a)) return false;
+      return depthOf_[size_t(a)] < depthOf_[size_t(b)];
+    });
+    MakeRuns(opaqueOrder_, viewRuns_, false);
+  }
   std::sort(viewRuns_.begin(), viewRuns_.end(),
             [](const Run& a, const Run& b) { return a.depth < b.depth; });
   for (Run& r : viewRuns_) {
@@ -445,17 +486,66 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
       FillInstance(q.meshes[size_t(opaqueOrder_[size_t(r.first + k)])]);
   }
   // The shadow pass only needs the shape: one draw per mesh.
-  std::sort(shadowOrder_.begin(), shadowOrder_.end(), [&](int a, int b) {
+  auto byShadowMesh = [&](int a, int b) {
     if (shadowMesh_[size_t(a)] != shadowMesh_[size_t(b)])
       return std::less<const Mesh*>()(shadowMesh_[size_t(a)], shadowMesh_[size_t(b)]);
     return q.meshes[size_t(a)].subMesh < q.meshes[size_t(b)].subMesh;
-  });
+  };
+  std::sort(shadowOrder_.begin(), shadowOrder_.end(), byShadowMesh);
   MakeRuns(shadowOrder_, shadowRuns_, true);
+  if (MergeFewCopyRuns(shadowOrder_, shadowRuns_, shadowMesh_, true)) {
+    std::sort(shadowOrder_.begin(), shadowOrder_.end(), byShadowMesh);
+    MakeRuns(shadowOrder_, shadowRuns_, true);
+  }
   for (Run& r : shadowRuns_) {
     r.firstInstance = int(instances_.size());
     for (int k = 0; k < r.count; ++k)
       FillInstance(q.meshes[size_t(shadowOrder_[size_t(r.first + k)])]);
   }
+}
+
+bool FrameRenderer::MergeFewCopyRuns(const std::vector<int>& order, const std::vector<Run>& runs,
+                                     std::vector<Mesh*>& meshOf, bool shadow) {
+  lodRuns_.clear();
+  for (size_t r = 0; r < runs.size(); ++r) {
+    const int first = order[size_t(runs[r].first)];
+    const MeshDraw& d = queue_->meshes[size_t(first)];
+    const auto& lods = d.mesh->Lods();
+    if (d.subMesh != 0 || lods.empty()) continue;
+    int level = 0;
+    for (size_t k = 0; k < lods.size(); ++k)
+      if (lods[k].mesh.get() == meshOf[size_t(first)]) level = int(k) + 1;
+    // The shadow pass draws shapes only: any look goes.
+    const Look look = shadow ? Look{nullptr, Material::BlendMode::Opaque} : LookOf(d);
+    lodRuns_.push_back({d.mesh, look, level, int(r)});
+  }
+  std::sort(lodRuns_.begin(), lodRuns_.end(), [](const LodRun& a, const LodRun& b) {
+    if (a.base != b.base) return std::less<const Mesh*>()(a.base, b.base);
+    if (!(a.look == b.look)) return a.look < b.look;
+    return a.level < b.level;
+  });
+  bool merged = false;
+  size_t kept = 0;  // the finest run of the current shape and look still drawn on its own
+  for (size_t e = 1; e < lodRuns_.size(); ++e) {
+    const LodRun& mine = lodRuns_[e];
+    const LodRun& finer = lodRuns_[kept];
+    if (mine.base != finer.base || !(mine.look == finer.look)) {
+      kept = e;
+      continue;
+    }
+    const Run& run = runs[size_t(mine.run)];
+    Mesh* target = meshOf[size_t(order[size_t(runs[size_t(finer.run)].first)])];
+    Mesh* own = meshOf[size_t(order[size_t(run.first)])];
+    const long extra =
+        long(run.count) * (long(target->indices.size()) - long(own->indices.size())) / 3;
+    if (extra > kMergeTriangles) {
+      kept = e;
+      continue;
+    }
+    for (int k = 0; k < run.count; ++k) meshOf[size_t(order[size_t(run.first + k)])] = target;
+    merged = true;
+  }
+  return merged;
 }
 
 void FrameRenderer::UploadInstances() {
@@ -749,7 +839,9 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
     Mesh::SubMesh sub = mesh->GetSubMesh(d.subMesh);
     if (sub.indexCount == 0) continue;
     if (!depthOnly) {
-      LookOf(d).texture->Bind(0);
+      Texture* texture = LookOf(d).texture;
+      if (!UseMeshShader(texture != &Texture::White())) continue;
+      texture->Bind(0);
     }
     mesh->Bind();
     BindInstanceAttributes(size_t(run.firstInstance));
@@ -762,26 +854,39 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
   }
 }
 
-void FrameRenderer::SetMeshUniforms(const RenderQueue& q) {
-  meshShader_.Set("uViewProj", q.camera.viewProjection);
-  meshShader_.Set("uLightViewProj", lightViewProj_);
+Shader* FrameRenderer::UseMeshShader(bool textured) {
+  int shadow = 0;
+  if (shadowMapActive_) shadow = 1 + std::clamp(settings_.shadowFilterRadius, 0, 2);
+  const int variant = shadow * 2 + (textured ? 1 : 0);
+  Shader* shader = meshShaders_[variant].get();
+  if (shader == boundMesh_) return shader;
+  if (!shader->Use()) return nullptr;
+  boundMesh_ = shader;
+  if (shadow > 0) {
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glActiveTexture(GL_TEXTURE0);
+  }
+  if (meshUniformsSet_ & (1u << variant)) return shader;
+  meshUniformsSet_ |= 1u << variant;
+  const RenderQueue& q = *queue_;
+  shader->Set("uViewProj", q.camera.viewProjection);
   glm::vec3 dir = glm::length(q.light.direction) > 1e-6f ? glm::normalize(q.light.direction)
                                                          : glm::vec3(0, -1, 0);
-  meshShader_.Set("uLightDir", dir);
-  meshShader_.Set("uLightColor", glm::vec3(q.light.color) * q.light.intensity);
-  meshShader_.Set("uAmbientSky", glm::vec3(q.light.ambientSky));
-  meshShader_.Set("uAmbientGround", glm::vec3(q.light.ambientGround));
-  meshShader_.Set("uShadowStrength", q.light.shadowStrength);
-  meshShader_.Set("uShadowMap", shadowMapActive_ ? 1 : 0);
-  meshShader_.Set("uFilter", settings_.shadowFilterRadius);
-  meshShader_.Set("uTex", 0);
-  meshShader_.Set("uShadow", 1);
-  meshShader_.Set("uCameraPos", q.camera.position);
-  meshShader_.Set("uFogColor", glm::vec3(q.sky.bottom));
-  meshShader_.Set("uFogRange", glm::vec2(q.sky.fogStart, q.sky.fogEnd));
-  glActiveTexture(GL_TEXTURE1);
-  glBindTexture(GL_TEXTURE_2D, shadowTex_);
-  glActiveTexture(GL_TEXTURE0);
+  shader->Set("uLightDir", dir);
+  shader->Set("uLightColor", glm::vec3(q.light.color) * q.light.intensity);
+  shader->Set("uAmbientSky", glm::vec3(q.light.ambientSky));
+  shader->Set("uAmbientGround", glm::vec3(q.light.ambientGround));
+  shader->Set("uCameraPos", q.camera.position);
+  shader->Set("uFogColor", glm::vec3(q.sky.bottom));
+  shader->Set("uFogRange", glm::vec2(q.sky.fogStart, q.sky.fogEnd));
+  if (textured) shader->Set("uTex", 0);
+  if (shadow > 0) {
+    shader->Set("uLightViewProj", lightViewProj_);
+    shader->Set("uShadowStrength", q.light.shadowStrength);
+    shader->Set("uShadow", 1);
+  }
+  return shader;
 }
 
 void FrameRenderer::DrawSky(const RenderQueue& q) {
@@ -799,15 +904,14 @@ void FrameRenderer::DrawSky(const RenderQueue& q) {
   glDepthMask(GL_TRUE);
 }
 
-void FrameRenderer::DrawOpaque(const RenderQueue& q) {
-  if (!meshShader_.Use()) return;
+void FrameRenderer::DrawOpaque() {
+  boundMesh_ = nullptr;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_TRUE);
   glEnable(GL_CULL_FACE);
   glCullFace(GL_BACK);
   glDisable(GL_BLEND);
-  SetMeshUniforms(q);
   DrawRuns(opaqueOrder_, viewRuns_.data(), viewRuns_.size(), false);
 }
 
@@ -902,7 +1006,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
   glEnable(GL_BLEND);
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
-  bool meshBound = false;
+  boundMesh_ = nullptr;
   for (const Transparent& t : transparent_) {
     if (t.isMesh) {
       const Run& run = transparentRuns_[size_t(t.index)];
@@ -910,17 +1014,12 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       bool additive = MaterialOf(d).blend == Material::BlendMode::Additive;
       glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                           GL_ONE_MINUS_SRC_ALPHA);
-      if (!meshBound) {
-        if (!meshShader_.Use()) continue;
-        SetMeshUniforms(q);
-        meshBound = true;
-      }
       glEnable(GL_CULL_FACE);
       DrawRuns(transparentOrder_, &transparentRuns_[size_t(t.index)], 1, false);
     } else {
       const DynCommand& run = dynRuns_[size_t(t.index)];
+      boundMesh_ = nullptr;
       if (!colorShader_.Use()) continue;
-      meshBound = false;
       colorShader_.Set("uViewProj", q.camera.viewProjection);
       colorShader_.Set("uTex", 0);
       glDisable(GL_CULL_FACE);
@@ -960,32 +1059,28 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
       p.vignette && p.vignetteIntensity > 0.0f && !(skipped_ & RenderPass::kVignette);
   if (vignette) ran_ |= RenderPass::kVignette;
   int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
-  if (bloom && brightShader_.Use()) {
-    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+  if (bloom && brightBlurShader_.Use()) {
+    ran_ |= RenderPass::kBloom;
+    // One pass across (keeping only what is bright) and one down, taps 2.12 half-size texels
+    // apart: the spread (a sigma of 4.24 such texels) of two passes of each 1.5 apart.
+    glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[1]);
     glViewport(0, 0, bw, bh);
-    brightShader_.Set("uTex", 0);
-    brightShader_.Set("uThreshold", p.bloomThreshold);
+    brightBlurShader_.Set("uTex", 0);
+    brightBlurShader_.Set("uThreshold", p.bloomThreshold);
+    brightBlurShader_.Set("uStep", glm::vec2(2.12f / float(bw), 0.0f));
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, sceneTex_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.drawCalls;
     ++stats_.triangles;
-    ran_ |= RenderPass::kBloom;
     if (blurShader_.Use()) {
       blurShader_.Set("uTex", 0);
-      // One pass across and one down, taps 2.12 texels apart: the same spread (a sigma of
-      // 4.24 half-resolution texels) as two of each 1.5 apart, at half the cost.
-      for (int pass = 0; pass < 2; ++pass) {
-        int src = pass % 2, dst = 1 - src;
-        glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[dst]);
-        glBindTexture(GL_TEXTURE_2D, bloomTex_[src]);
-        glm::vec2 step =
-            pass % 2 == 0 ? glm::vec2(2.12f / float(bw), 0) : glm::vec2(0, 2.12f / float(bh));
-        blurShader_.Set("uStep", step);
-        glDrawArrays(GL_TRIANGLES, 0, 3);
-        ++stats_.drawCalls;
-        ++stats_.triangles;
-      }
+      blurShader_.Set("uStep", glm::vec2(0.0f, 2.12f / float(bh)));
+      glBindFramebuffer(GL_FRAMEBUFFER, bloomFbo_[0]);
+      glBindTexture(GL_TEXTURE_2D, bloomTex_[1]);
+      glDrawArrays(GL_TRIANGLES, 0, 3);
+      ++stats_.drawCalls;
+      ++stats_.triangles;
     }
   } else {
     bloom = false;
@@ -1031,6 +1126,8 @@ void FrameRenderer::Clear(int framebufferWidth, int framebufferHeight) {
 void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw, int fbh) {
   stats_ = {};
   ran_ = 0;
+  meshUniformsSet_ = 0;
+  boundMesh_ = nullptr;
   if (!GLContext::Current() || vp.width <= 0 || vp.height <= 0) return;
   EnsureGL();
   Clear(fbw, fbh);
@@ -1065,7 +1162,7 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
   glClearColor(q.sky.bottom.r, q.sky.bottom.g, q.sky.bottom.b, 1.0f);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
 
-  DrawOpaque(q);
+  DrawOpaque();
   // After the opaque pass, at the far plane: only pixels nothing covers are shaded.
   DrawSky(q);
   DrawOutlines(q, vp);

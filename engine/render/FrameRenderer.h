@@ -133,16 +133,30 @@ class FrameRenderer {
   bool LookLess(int a, int b) const;
   int FillInstance(const MeshDraw& d);
   void MakeRuns(std::vector<int>& order, std::vector<Run>& runs, bool shadow);
+  // A coarser version of a shape with few copies costs a draw of its own; drawn with the next
+  // finer version in the picture, it costs at most kMergeTriangles more and one draw fewer.
+  // Moves such copies up in meshOf; true when any moved (the runs are then stale).
+  static constexpr long kMergeTriangles = 1200;
+  bool MergeFewCopyRuns(const std::vector<int>& order, const std::vector<Run>& runs,
+                        std::vector<Mesh*>& meshOf, bool shadow);
+  struct LodRun {
+    const Mesh* base;
+    Look look;
+    int level;  // 0: the finest
+    int run;
+  };
   void BuildInstances(const RenderQueue& q, int pixelsHigh);
   void UploadInstances();
   void BuildDynamic(const RenderQueue& q);
   void ShadowPass();
   void DrawSky(const RenderQueue& q);
-  void DrawOpaque(const RenderQueue& q);
+  void DrawOpaque();
   void DrawOutlines(const RenderQueue& q, const ViewportRect& vp);
   void DrawTransparent(const RenderQueue& q);
   void PostProcess(const RenderQueue& q, const ViewportRect& vp);
-  void SetMeshUniforms(const RenderQueue& q);
+  // The mesh program for this frame's shadow settings, with or without a texture; bound, its
+  // uniforms set once a frame. Null when it does not compile.
+  Shader* UseMeshShader(bool textured);
   void DrawRuns(const std::vector<int>& order, const Run* runs, size_t count, bool depthOnly);
   void BindInstanceAttributes(size_t firstInstance);
   float DepthOf(const RenderQueue& q, const glm::vec3& world) const;
@@ -160,8 +174,13 @@ class FrameRenderer {
   float lodPixels_ = kLodPixels;
   Batch2D batch_;
 
-  Shader meshShader_, depthShader_, outlineShader_, colorShader_, skyShader_, brightShader_,
-      blurShader_, compositeShader_;
+  // Variants: no shadow map, one tap, filter radius 1 and 2; each untextured and textured.
+  static constexpr int kMeshVariants = 8;
+  std::unique_ptr<Shader> meshShaders_[kMeshVariants];
+  Shader* boundMesh_ = nullptr;   // the mesh variant bound now, if no other program is
+  unsigned meshUniformsSet_ = 0;  // variants whose uniforms this frame has set
+  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightBlurShader_, blurShader_,
+      compositeShader_;
   std::unique_ptr<Texture> softDot_;
 
   // Frame scratch, reused so steady frames do not allocate.
@@ -170,6 +189,7 @@ class FrameRenderer {
   std::vector<int> shadowOrder_;        // the shadow casters inside the shadowed box, by mesh
   std::vector<int> transparentOrder_;   // transparent mesh draws, far to near
   std::vector<Run> viewRuns_, shadowRuns_, transparentRuns_;
+  std::vector<LodRun> lodRuns_;
   std::vector<Mesh*> viewMesh_;    // mesh draw index -> the version drawn in the picture
   std::vector<Mesh*> shadowMesh_;  // mesh draw index -> the version drawn in the shadow map
   std::vector<Instance> instances_;

@@ -23,19 +23,21 @@ PropertyTable& Properties() {
   return table;
 }
 
-// The source's own #version line gives way to the platform's prelude (version and precisions).
-std::string WithPrelude(const std::string& source) {
+// The source's own #version line gives way to the platform's prelude (version and precisions),
+// then the variant's defines.
+std::string WithPrelude(const std::string& source, const std::string& defines) {
   std::string_view body = source;
   if (body.starts_with("#version")) {
     const auto eol = body.find('\n');
     body = eol == std::string_view::npos ? std::string_view() : body.substr(eol + 1);
   }
-  return std::string(kShaderPrelude) + std::string(body);
+  return std::string(kShaderPrelude) + defines + std::string(body);
 }
 
-GLuint Compile(GLenum type, const std::string& source, const std::string& name) {
+GLuint Compile(GLenum type, const std::string& source, const std::string& defines,
+               const std::string& name) {
   GLuint shader = glCreateShader(type);
-  const std::string full = WithPrelude(source);
+  const std::string full = WithPrelude(source, defines);
   const char* text = full.c_str();
   glShaderSource(shader, 1, &text, nullptr);
   glCompileShader(shader);
@@ -88,10 +90,12 @@ int ShaderProperty::ShadeSoftness() {
   return id;
 }
 
-Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource)
+Shader::Shader(std::string name, std::string vertexSource, std::string fragmentSource,
+               std::string defines)
     : name_(std::move(name)),
       vertexSource_(std::move(vertexSource)),
-      fragmentSource_(std::move(fragmentSource)) {}
+      fragmentSource_(std::move(fragmentSource)),
+      defines_(std::move(defines)) {}
 
 Shader::~Shader() {
   if (program_.Valid()) glDeleteProgram(program_.id);
@@ -100,8 +104,8 @@ Shader::~Shader() {
 bool Shader::Build() {
   uniforms_.clear();
   program_ = {};
-  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource_, name_);
-  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource_, name_);
+  GLuint vs = Compile(GL_VERTEX_SHADER, vertexSource_, defines_, name_);
+  GLuint fs = Compile(GL_FRAGMENT_SHADER, fragmentSource_, defines_, name_);
   if (!vs || !fs) {
     if (vs) glDeleteShader(vs);
     if (fs) glDeleteShader(fs);

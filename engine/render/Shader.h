@@ -31,7 +31,9 @@ class ShaderProperty {
 
 class Shader {
  public:
-  Shader(std::string name, std::string vertexSource, std::string fragmentSource);
+  // defines: lines such as "#define TEXTURED 1\n", put before both sources' bodies.
+  Shader(std::string name, std::string vertexSource, std::string fragmentSource,
+         std::string defines = {});
   Shader(const Shader&) = delete;
   Shader& operator=(const Shader&) = delete;
   ~Shader();
@@ -55,6 +57,7 @@ class Shader {
   std::string name_;
   std::string vertexSource_;
   std::string fragmentSource_;
+  std::string defines_;
   GLHandle program_;
   bool failed_ = false;
   uint32_t failedGeneration_ = 0;

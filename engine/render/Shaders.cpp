@@ -4,6 +4,10 @@
 
 namespace rw::shaders {
 
+// The mesh programs come in variants (see FrameRenderer::MeshShader): SHADOW_MAP with
+// SHADOW_FILTER (0 is one hardware-filtered tap, N a (2N+1)^2 percentage-closer filter), and
+// TEXTURED. A software rasteriser runs both sides of a branch on a uniform, so code a frame
+// does not need is compiled out rather than skipped.
 const char* const kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -16,71 +20,85 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec2 iFlags;
 uniform mat4 uViewProj;
-uniform mat4 uLightViewProj;
 out vec3 vNormal;
-out vec2 vUV;
-out vec4 vColor;
-out vec4 vEmission;
+// Per instance, so the same over a triangle: flat costs the rasteriser no interpolation.
+flat out vec4 vColor;
+flat out vec4 vEmission;
 flat out vec2 vFlags;
-out vec4 vLightPos;
 out vec3 vWorld;
+#if TEXTURED
+out vec2 vUV;
+#endif
+#if SHADOW_MAP
+uniform mat4 uLightViewProj;
+out vec4 vLightPos;
+#endif
 void main() {
   mat4 model = mat4(iModel0, iModel1, iModel2, iModel3);
   vec4 world = model * vec4(aPos, 1.0);
   // The cofactor matrix is the inverse-transpose up to scale, without an inverse per vertex.
   mat3 m = mat3(model);
   vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
-  vUV = aUV;
   vColor = iColor;
   vEmission = iEmission;
   vFlags = iFlags;
-  vLightPos = uLightViewProj * world;
   vWorld = world.xyz;
+#if TEXTURED
+  vUV = aUV;
+#endif
+#if SHADOW_MAP
+  vLightPos = uLightViewProj * world;
+#endif
   gl_Position = uViewProj * world;
 }
 )";
 
 const char* const kMeshFS = R"(#version 330 core
 in vec3 vNormal;
-in vec2 vUV;
-in vec4 vColor;
-in vec4 vEmission;
+flat in vec4 vColor;
+flat in vec4 vEmission;
 // Lit (x) and shadow-receiving (y), per instance, so both kinds share a draw.
 flat in vec2 vFlags;
-in vec4 vLightPos;
 in vec3 vWorld;
 uniform vec3 uCameraPos;
 uniform vec3 uFogColor;
 uniform vec2 uFogRange;
-uniform sampler2D uTex;
-uniform sampler2DShadow uShadow;
-uniform int uShadowMap;
-uniform int uFilter;
 uniform vec3 uLightDir;
 uniform vec3 uLightColor;
 uniform vec3 uAmbientSky;
 uniform vec3 uAmbientGround;
-uniform float uShadowStrength;
 out vec4 fragColor;
+#if TEXTURED
+in vec2 vUV;
+uniform sampler2D uTex;
+#endif
+#if SHADOW_MAP
+in vec4 vLightPos;
+uniform sampler2DShadow uShadow;
+uniform float uShadowStrength;
 
 float ShadowAt() {
   vec3 p = vLightPos.xyz / vLightPos.w * 0.5 + 0.5;
   if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-  // Medium: the one hardware-filtered tap, without the loop around it.
-  if (uFilter == 0) return texture(uShadow, vec3(p.xy, p.z - 0.0015));
+#if SHADOW_FILTER == 0
+  return texture(uShadow, vec3(p.xy, p.z - 0.0015));
+#else
   vec2 texel = 1.0 / vec2(textureSize(uShadow, 0));
   float sum = 0.0;
-  float n = 0.0;
-  for (int y = -uFilter; y <= uFilter; ++y)
-    for (int x = -uFilter; x <= uFilter; ++x) {
+  for (int y = -SHADOW_FILTER; y <= SHADOW_FILTER; ++y)
+    for (int x = -SHADOW_FILTER; x <= SHADOW_FILTER; ++x)
       sum += texture(uShadow, vec3(p.xy + vec2(x, y) * texel * 1.5, p.z - 0.0015));
-      n += 1.0;
-    }
-  return sum / n;
+  return sum / float((2 * SHADOW_FILTER + 1) * (2 * SHADOW_FILTER + 1));
+#endif
 }
+#endif
 
 void main() {
+#if TEXTURED
   vec4 base = texture(uTex, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
+#else
+  vec4 base = vColor;
+#endif
   vec3 color = base.rgb;
   if (vFlags.x > 0.5) {
     vec3 n = normalize(vNormal);
@@ -88,7 +106,9 @@ void main() {
     // Soft toon: a smooth but narrow step between the lit and shaded sides.
     float soft = max(vEmission.a, 0.01);
     float lit = smoothstep(-soft * 0.5, soft * 0.5, ndl);
-    if (uShadowMap != 0 && vFlags.y > 0.5) lit *= mix(1.0, ShadowAt(), uShadowStrength);
+#if SHADOW_MAP
+    if (vFlags.y > 0.5) lit *= mix(1.0, ShadowAt(), uShadowStrength);
+#endif
     vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
     color = base.rgb * (ambient + uLightColor * lit * 0.6);
     // A soft rim of sky light keeps toy silhouettes readable on the shaded side; floors and
@@ -200,18 +220,29 @@ out vec4 fragColor;
 void main() { fragColor = mix(uBottom, uTop, smoothstep(0.35, 1.0, vUV.y)); }
 )";
 
-const char* const kBrightFS = R"(#version 330 core
+// The first blur pass reads the full-size picture and keeps only what is bright enough: the
+// bright pass and the blur across in one draw.
+const char* const kBrightBlurFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uTex;
+uniform vec2 uStep;
 uniform float uThreshold;
 out vec4 fragColor;
-void main() {
-  vec3 c = texture(uTex, vUV).rgb;
+vec3 Bright(vec2 uv) {
+  vec3 c = texture(uTex, uv).rgb;
   // Brightness as the eye sees it: a pale blue or pink surface has one channel near 1 and is
   // no highlight, while white glints and the haze near the horizon are.
   float b = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  float k = smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
-  fragColor = vec4(c * k, 1.0);
+  return c * smoothstep(uThreshold - 0.05, uThreshold + 0.05, b);
+}
+void main() {
+  const float w[5] = float[](0.227027, 0.1945946, 0.1216216, 0.054054, 0.016216);
+  vec3 sum = Bright(vUV) * w[0];
+  for (int i = 1; i < 5; ++i) {
+    sum += Bright(vUV + uStep * float(i)) * w[i];
+    sum += Bright(vUV - uStep * float(i)) * w[i];
+  }
+  fragColor = vec4(sum, 1.0);
 }
 )";
 

@@ -13,7 +13,7 @@ extern const char* const kColorVS;
 extern const char* const kColorFS;
 extern const char* const kFullscreenVS;
 extern const char* const kSkyFS;
-extern const char* const kBrightFS;
+extern const char* const kBrightBlurFS;
 extern const char* const kBlurFS;
 extern const char* const kCompositeFS;
 

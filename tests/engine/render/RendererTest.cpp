@@ -130,31 +130,61 @@ TEST_F(RendererFeatures, OverridesTintOneRendererAndLeaveTheSharedMaterial) {
 }
 
 TEST_F(RendererFeatures, CopiesOfAShapeGoOutAsOneDrawWhateverTheirColourAndTheFarOnesCoarser) {
-  // A row of balls running away from the camera, each with a material of its own colour, lit
+  // Rows of balls running away from the camera, each with a material of its own colour, lit
   // or not, receiving shadows or not.
   const Mesh* sphere = MeshBuilder::Primitive("Sphere").get();
   std::vector<std::unique_ptr<Material>> materials;
   s.queue.meshes.clear();
-  for (int i = 0; i < 12; ++i) {
+  for (int i = 0; i < 60; ++i) {
     materials.push_back(std::make_unique<Material>("ball " + std::to_string(i)));
     materials.back()->SetColor({0.1f * float(i % 10), 0.5f, 0.9f, 1.0f});
     materials.back()->lit = i % 3 != 0;
     materials.back()->receiveShadows = i % 2 == 0;
-    s.queue.meshes.push_back(
-        {const_cast<Mesh*>(sphere), 0, materials.back().get(), nullptr,
-         glm::translate(glm::mat4(1.0f), glm::vec3(0.0f, 0.5f, float(i * 6)))});
+    s.queue.meshes.push_back({const_cast<Mesh*>(sphere), 0, materials.back().get(), nullptr,
+                              glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 5) * 1.2f - 2.4f,
+                                                                        0.5f, float(i / 5 * 6)))});
   }
   renderer.SetQuality(QualityLevel::Low);  // no shadow pass, no post-processing
   s.Draw(renderer);
   const FrameStats& stats = renderer.Stats();
   const int picturePasses = 1;  // the sky
   const int blobs = 1;
-  EXPECT_EQ(stats.instances, 12);
+  EXPECT_EQ(stats.instances, 60);
   // One draw per version of the sphere in use, far fewer than one per ball.
   EXPECT_LE(stats.drawCalls, picturePasses + blobs + int(sphere->Lods().size()) + 1);
   EXPECT_GE(stats.drawCalls, picturePasses + blobs + 2) << "near and far balls differ in detail";
-  EXPECT_LT(stats.triangles, 12L * long(sphere->indices.size() / 3) / 2)
+  EXPECT_LT(stats.triangles, 60L * long(sphere->indices.size() / 3) / 2)
       << "the far balls are drawn with fewer triangles";
+}
+
+TEST_F(RendererFeatures, ALoneCoarseCopyJoinsTheDrawOfTheFinerOnes) {
+  // Four balls near the camera and one far away: the far one alone would cost a draw of its
+  // own for a few hundred triangles saved, so it is drawn with the near ones' version.
+  Mesh* sphere = MeshBuilder::Primitive("Sphere").get();
+  ASSERT_FALSE(sphere->Lods().empty());
+  Material white{"white"};
+  renderer.SetQuality(QualityLevel::Low);
+  auto ball = [&](glm::vec3 at) {
+    s.queue.meshes.push_back({sphere, 0, &white, nullptr, glm::translate(glm::mat4(1.0f), at)});
+  };
+  auto draw = [&] {
+    s.Draw(renderer);
+    return std::pair(renderer.Stats().drawCalls, renderer.Stats().triangles);
+  };
+  const glm::vec3 far{0.0f, 0.5f, 60.0f};
+  s.queue.meshes.clear();
+  const long fixed = draw().second;  // the sky and the blob shadows
+  ball(far);
+  const long farAlone = draw().second - fixed;
+  s.queue.meshes.clear();
+  for (int i = 0; i < 4; ++i) ball({float(i) - 1.5f, 0.5f, 0.0f});
+  const auto [nearDraws, nearTriangles] = draw();
+  const long perNearBall = (nearTriangles - fixed) / 4;
+  ball(far);
+  const auto [draws, triangles] = draw();
+  EXPECT_LT(farAlone, perNearBall) << "alone, the far ball is drawn coarser";
+  EXPECT_EQ(draws, nearDraws) << "no draw of its own";
+  EXPECT_EQ(triangles, nearTriangles + perNearBall) << "drawn with the near balls' version";
 }
 
 TEST_F(RendererFeatures, TransparentThingsApartOnScreenShareADrawAndOverlappingOnesKeepTheirOrder) {
@@ -290,6 +320,45 @@ TEST_F(RendererFeatures, Batch2DClipsToItsRectangle) {
   EXPECT_LT(out.r, 0.9f) << "outside the clip the quad is not drawn";
   EXPECT_GT(half.g, 0.6f);
   EXPECT_GT(half.r, 0.2f) << "alpha blends over what is below";
+}
+
+TEST_F(RendererFeatures, Batch2DJoinsRunsOfATextureThatNothingBetweenOverlaps) {
+  s.queue.meshes.clear();
+  Window* w = test::SharedWindow();
+  ViewportRect vp{0, 0, w->DrawableWidth(), w->DrawableHeight()};
+  Texture blue(Image{1, 1, {0, 0, 255, 255}});
+  const glm::vec4 red{1, 0, 0, 1}, white{1, 1, 1, 1};
+  auto frame = [&](auto&& draw) {
+    renderer.Render(s.queue, vp, vp.width, vp.height);
+    Batch2D& batch = renderer.Batch();
+    batch.Begin(vp.width, vp.height);
+    draw(batch);
+    batch.End();
+    Image img;
+    renderer.ReadPixels(vp, img);
+    return std::pair(batch.DrawCalls(), img);
+  };
+  // A row of panels, each with an icon on it, drawn panel, icon, panel, icon...
+  auto [row, rowImg] = frame([&](Batch2D& b) {
+    for (int i = 0; i < 4; ++i) {
+      b.DrawRect({10.0f + 60.0f * float(i), 20, 50, 50}, red);
+      b.DrawTexture(&blue, {20.0f + 60.0f * float(i), 30, 30, 30}, white);
+    }
+  });
+  EXPECT_EQ(row, 2) << "one draw per texture";
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_GT(test::MeanColor(rowImg, 35 + 60 * i, 45).b, 0.9f) << "icon " << i << " on top";
+    EXPECT_GT(test::MeanColor(rowImg, 15 + 60 * i, 65).r, 0.9f) << "panel " << i;
+  }
+  // A red quad over the blue one over a red one: the second red cannot join the first.
+  auto [stack, stackImg] = frame([&](Batch2D& b) {
+    b.DrawRect({10, 100, 100, 100}, red);
+    b.DrawTexture(&blue, {50, 140, 100, 100}, white);
+    b.DrawRect({90, 180, 100, 100}, red);
+  });
+  EXPECT_EQ(stack, 3);
+  EXPECT_GT(test::MeanColor(stackImg, 100, 190).r, 0.9f) << "the last quad on top";
+  EXPECT_GT(test::MeanColor(stackImg, 70, 160).b, 0.9f) << "blue over the first quad";
 }
 
 }  // namespace

@@ -24,5 +24,10 @@ target_link_options(rungway PRIVATE
   "--preload-file=${PROJECT_SOURCE_DIR}/content@/share/rungway/content"
   "--preload-file=${RW_WEB_GENERATED}@/share/rungway/generated"
   "--preload-file=${RW_WEB_FONT}@${RW_WEB_FONT}")
-set_property(TARGET rungway APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js)
+# The data file is written by the link: an edited scene, template or sound must link again, or
+# the page would load the content of the previous build.
+file(GLOB_RECURSE RW_WEB_PACKED CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/content/*"
+     "${RW_WEB_GENERATED}/*")
+set_property(TARGET rungway APPEND PROPERTY LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pre.js
+                                                        ${RW_WEB_PACKED})
 set_target_properties(rungway PROPERTIES SUFFIX ".js")

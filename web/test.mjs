@@ -308,24 +308,39 @@ test('the victory is drawn', async ({ browser, base }) => {
   await won.page.close();
 });
 
-// Frames a second of the drawn game on level 1 at 540 x 960: a benchmark, not a test.
+// Frames a second of the drawn game on level 1 at 540 x 960: a benchmark, not a test. The
+// browser runs with its own frame pacing (no flags that lift it): with those, animation frames
+// no longer wait for the picture to be shown and their count says nothing. Headless Chromium
+// paces frames to a 60 Hz clock, so a frame that misses one tick is shown at the next: frame
+// times come in steps of 16.7 ms (30 frames a second needs each frame's drawing done in two).
+// The machine's load moves the figure a lot: five windows of 2 s give the median and range.
 async function benchmark({ browser, base }) {
   const files = { '/start.jsonl': '{"t":0.2,"press":"startBtn"}\n' };
   const game = await openGame(browser, base, ['--scene', '0', '--seed', '1', '--input', '/start.jsonl',
-    '--trace', '-', '--frames', '100000'], { files });
+    '--trace', '-', '--frames', '100000', '--verbose'], { files });
   await waitEvent(game, (e) => e.event === 'state' && e.state === 'running', 120000);
   await new Promise((r) => setTimeout(r, 2000));
-  const fps = await game.page.evaluate(() => new Promise((resolve) => {
+  const load = os.loadavg()[0];
+  const windows = await game.page.evaluate(() => new Promise((resolve) => {
+    const out = [];
     let frames = 0;
-    const t0 = performance.now();
-    const tick = () => {
+    let t0 = performance.now();
+    const tick = (now) => {
       frames++;
-      if (performance.now() - t0 < 10000) requestAnimationFrame(tick);
-      else resolve(frames / ((performance.now() - t0) / 1000));
+      if (now - t0 >= 2000) {
+        out.push(frames / ((now - t0) / 1000));
+        frames = 0;
+        t0 = now;
+      }
+      if (out.length < 5) requestAnimationFrame(tick);
+      else resolve(out);
     };
     requestAnimationFrame(tick);
   }));
+  const steps = game.lines.filter((l) => /quality: .*stepping down/.test(l)).map((l) => l.replace(/.*stepping down to /, ''));
   await game.page.close();
+  windows.sort((a, b) => a - b);
+  const fps = windows[2];
   // The native game on the same machine at the same moment, for comparison: drawn frames of the
   // same run in a window of the same size (SDL's offscreen driver, Mesa's software rasteriser).
   const startScript = path.join(temp, 'start.jsonl');
@@ -334,8 +349,10 @@ async function benchmark({ browser, base }) {
   const t0 = Date.now();
   native(['--scene', '0', '--seed', '1', '--input', startScript, '--frames', String(frames), '--mute']);
   const nativeFps = frames / ((Date.now() - t0) / 1000);
-  console.log(`benchmark: level 1 running, 540 x 960: browser (SwiftShader WebGL2) ${fps.toFixed(1)} frames a second, ` +
-    `native (llvmpipe, start-up included) ${nativeFps.toFixed(1)} frames a second`);
+  console.log(`benchmark: level 1 running, 540 x 960: browser (SwiftShader WebGL2) ${fps.toFixed(1)} frames a second ` +
+    `(median of 5 windows of 2 s; ${windows[0].toFixed(1)} to ${windows[4].toFixed(1)}; quality ` +
+    `${steps.length ? `stepped down to ${steps.join(', ')}` : 'kept'}), native (llvmpipe, start-up included) ` +
+    `${nativeFps.toFixed(1)} frames a second; load average ${load.toFixed(1)}, ${os.availableParallelism()} cores given`);
 }
 
 // ---------------------------------------------------------------------------------------------

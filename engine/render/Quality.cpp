@@ -23,6 +23,16 @@ QualitySettings SettingsFor(QualityLevel level) {
   return s;
 }
 
+QualityLevel DefaultQualityLevel() {
+#ifdef __EMSCRIPTEN__
+  // A phone's browser, or a desktop one drawing with a software rasteriser, rarely holds
+  // Medium's frame rate; stepping down from it costs the first seconds of play.
+  return QualityLevel::Low;
+#else
+  return QualityLevel::Medium;
+#endif
+}
+
 const char* QualityName(QualityLevel level) {
   switch (level) {
     case QualityLevel::Low:

@@ -18,6 +18,10 @@ struct QualitySettings {
 };
 
 QualitySettings SettingsFor(QualityLevel level);
+// The level a player starts at until the automatic quality or their own choice changes it.
+// The automatic quality only ever steps down, so a platform starts where it can hold its frame
+// rate: Medium on a desktop, Low in a browser (phones, software rasterisers).
+QualityLevel DefaultQualityLevel();
 const char* QualityName(QualityLevel level);
 
 }  // namespace rw

@@ -29,7 +29,7 @@ RW_REGISTER_SYSTEM(RenderSystem, 900);
 namespace {
 
 QualityLevel& QualityState() {
-  static QualityLevel level = QualityLevel::Medium;
+  static QualityLevel level = DefaultQualityLevel();
   return level;
 }
 bool& PlayerChoseQuality() {

@@ -144,11 +144,15 @@ FrameRenderer::FrameRenderer()
       compositeShader_("composite", shaders::kFullscreenVS, shaders::kCompositeFS),
       softDot_(MakeSoftDot()) {
   for (int v = 0; v < kMeshVariants; ++v) {
-    const int shadow = v / 2;  // 0: none, 1: one tap, 2 and 3: filter radius 1 and 2
     const bool textured = v % 2 != 0;
+    const int shadow = v / 2 % 4;  // 0: none, 1: one tap, 2 and 3: filter radius 1 and 2
+    const bool perVertex = v / 8 != 0;
+    if (perVertex && shadow > 0) continue;  // the cheapest level draws no shadow map
     std::string defines = "#define SHADOW_MAP " + std::to_string(shadow > 0 ? 1 : 0) + "\n" +
                           "#define SHADOW_FILTER " + std::to_string(std::max(0, shadow - 1)) +
-                          "\n" + "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n";
+                          "\n" + "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n" +
+                          "#define LIGHT_PER_VERTEX " + std::to_string(perVertex ? 1 : 0) + "\n" +
+                          shaders::kMeshLight;
     meshShaders_[v] =
         std::make_unique<Shader>("mesh", shaders::kMeshVS, shaders::kMeshFS, std::move(defines));
   }
@@ -857,7 +861,8 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
 Shader* FrameRenderer::UseMeshShader(bool textured) {
   int shadow = 0;
   if (shadowMapActive_) shadow = 1 + std::clamp(settings_.shadowFilterRadius, 0, 2);
-  const int variant = shadow * 2 + (textured ? 1 : 0);
+  const bool perVertex = settings_.vertexLighting && shadow == 0;
+  const int variant = (perVertex ? 8 : 0) + shadow * 2 + (textured ? 1 : 0);
   Shader* shader = meshShaders_[variant].get();
   if (shader == boundMesh_) return shader;
   if (!shader->Use()) return nullptr;

@@ -174,8 +174,9 @@ class FrameRenderer {
   float lodPixels_ = kLodPixels;
   Batch2D batch_;
 
-  // Variants: no shadow map, one tap, filter radius 1 and 2; each untextured and textured.
-  static constexpr int kMeshVariants = 8;
+  // Variants: no shadow map, one tap, filter radius 1 and 2; each untextured and textured; and
+  // the light per vertex (without a shadow map only).
+  static constexpr int kMeshVariants = 16;
   std::unique_ptr<Shader> meshShaders_[kMeshVariants];
   Shader* boundMesh_ = nullptr;   // the mesh variant bound now, if no other program is
   unsigned meshUniformsSet_ = 0;  // variants whose uniforms this frame has set

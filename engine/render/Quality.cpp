@@ -7,17 +7,17 @@ QualitySettings SettingsFor(QualityLevel level) {
   QualitySettings s;
   switch (level) {
     case QualityLevel::Low:
-      s = {0, ShadowMode::Blob, 0, 0, false, false};
+      s = {0, ShadowMode::Blob, 0, 0, false, false, true};
       break;
     case QualityLevel::Medium:
       // No MSAA: where the driver can only round 2x up to 4x it costs a third of the frame.
-      s = {0, ShadowMode::Map, 1024, 0, true, false};
+      s = {0, ShadowMode::Map, 1024, 0, true, false, false};
       break;
     case QualityLevel::High:
-      s = {4, ShadowMode::Map, 2048, 1, true, true};
+      s = {4, ShadowMode::Map, 2048, 1, true, true, false};
       break;
     case QualityLevel::Ultra:
-      s = {8, ShadowMode::Map, 4096, 2, true, true};
+      s = {8, ShadowMode::Map, 4096, 2, true, true, false};
       break;
   }
   return s;

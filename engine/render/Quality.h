@@ -15,6 +15,9 @@ struct QualitySettings {
   int shadowFilterRadius = 1;
   bool postProcessing = false;
   bool bloom = false;
+  // The light worked out at the corners of each triangle and blended across: softer toon
+  // edges on round things, a fraction of the per-pixel cost.
+  bool vertexLighting = false;
 };
 
 QualitySettings SettingsFor(QualityLevel level);

@@ -4,10 +4,35 @@
 
 namespace rw::shaders {
 
-// The mesh programs come in variants (see FrameRenderer::MeshShader): SHADOW_MAP with
-// SHADOW_FILTER (0 is one hardware-filtered tap, N a (2N+1)^2 percentage-closer filter), and
-// TEXTURED. A software rasteriser runs both sides of a branch on a uniform, so code a frame
-// does not need is compiled out rather than skipped.
+// The mesh programs come in variants (see FrameRenderer::UseMeshShader): SHADOW_MAP with
+// SHADOW_FILTER (0 is one hardware-filtered tap, N a (2N+1)^2 percentage-closer filter),
+// TEXTURED, and LIGHT_PER_VERTEX (the light worked out at the corners and blended across, for
+// the cheapest level: a software rasteriser's cost is in what runs per pixel). A software
+// rasteriser runs both sides of a branch on a uniform, so code a frame does not need is compiled
+// out rather than skipped. kMeshLight comes before both stages' code.
+const char* const kMeshLight = R"(
+uniform vec3 uCameraPos;
+uniform vec2 uFogRange;
+uniform vec3 uLightDir;
+uniform vec3 uLightColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+// What multiplies the base colour of a lit surface with unit normal n at world, and in rim the
+// sky light added after it. shadow is 1 in full light.
+vec3 ToonLight(vec3 n, vec3 world, float soft, float shadow, out vec3 rim) {
+  // Soft toon: a smooth but narrow step between the lit and shaded sides.
+  float lit = smoothstep(-soft * 0.5, soft * 0.5, dot(n, -uLightDir)) * shadow;
+  vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
+  // A soft rim of sky light keeps toy silhouettes readable on the shaded side; floors and
+  // tops, seen at grazing angles, get none or they would wash out toward the horizon.
+  float facing = 1.0 - max(dot(n, normalize(uCameraPos - world)), 0.0);
+  rim = uAmbientSky * (facing * facing * facing * (1.0 - clamp(n.y, 0.0, 1.0)) * 0.18);
+  return ambient + uLightColor * lit * 0.6;
+}
+// Distance haze into the sky's horizon colour keeps the far track soft.
+float FogAt(vec3 world) { return smoothstep(uFogRange.x, uFogRange.y, distance(world, uCameraPos)); }
+)";
+
 const char* const kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -20,12 +45,18 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec2 iFlags;
 uniform mat4 uViewProj;
-out vec3 vNormal;
 // Per instance, so the same over a triangle: flat costs the rasteriser no interpolation.
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec2 vFlags;
+#if LIGHT_PER_VERTEX
+out vec3 vShade;
+out vec3 vRim;
+out float vFog;
+#else
+out vec3 vNormal;
 out vec3 vWorld;
+#endif
 #if TEXTURED
 out vec2 vUV;
 #endif
@@ -38,11 +69,20 @@ void main() {
   vec4 world = model * vec4(aPos, 1.0);
   // The cofactor matrix is the inverse-transpose up to scale, without an inverse per vertex.
   mat3 m = mat3(model);
-  vNormal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
+  vec3 normal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
   vColor = iColor;
   vEmission = iEmission;
   vFlags = iFlags;
+#if LIGHT_PER_VERTEX
+  vShade = vec3(1.0);
+  vRim = vec3(0.0);
+  if (iFlags.x > 0.5)
+    vShade = ToonLight(normalize(normal), world.xyz, max(iEmission.a, 0.01), 1.0, vRim);
+  vFog = FogAt(world.xyz);
+#else
+  vNormal = normal;
   vWorld = world.xyz;
+#endif
 #if TEXTURED
   vUV = aUV;
 #endif
@@ -54,19 +94,19 @@ void main() {
 )";
 
 const char* const kMeshFS = R"(#version 330 core
-in vec3 vNormal;
 flat in vec4 vColor;
 flat in vec4 vEmission;
 // Lit (x) and shadow-receiving (y), per instance, so both kinds share a draw.
 flat in vec2 vFlags;
+#if LIGHT_PER_VERTEX
+in vec3 vShade;
+in vec3 vRim;
+in float vFog;
+#else
+in vec3 vNormal;
 in vec3 vWorld;
-uniform vec3 uCameraPos;
+#endif
 uniform vec3 uFogColor;
-uniform vec2 uFogRange;
-uniform vec3 uLightDir;
-uniform vec3 uLightColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
 out vec4 fragColor;
 #if TEXTURED
 in vec2 vUV;
@@ -99,27 +139,22 @@ void main() {
 #else
   vec4 base = vColor;
 #endif
+#if LIGHT_PER_VERTEX
+  vec3 color = base.rgb * vShade + vRim;
+  float fog = vFog;
+#else
   vec3 color = base.rgb;
   if (vFlags.x > 0.5) {
-    vec3 n = normalize(vNormal);
-    float ndl = dot(n, -uLightDir);
-    // Soft toon: a smooth but narrow step between the lit and shaded sides.
-    float soft = max(vEmission.a, 0.01);
-    float lit = smoothstep(-soft * 0.5, soft * 0.5, ndl);
+    float shadow = 1.0;
 #if SHADOW_MAP
-    if (vFlags.y > 0.5) lit *= mix(1.0, ShadowAt(), uShadowStrength);
+    if (vFlags.y > 0.5) shadow = mix(1.0, ShadowAt(), uShadowStrength);
 #endif
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, n.y * 0.5 + 0.5);
-    color = base.rgb * (ambient + uLightColor * lit * 0.6);
-    // A soft rim of sky light keeps toy silhouettes readable on the shaded side; floors and
-    // tops, seen at grazing angles, get none or they would wash out toward the horizon.
-    vec3 toCamera = normalize(uCameraPos - vWorld);
-    float facing = 1.0 - max(dot(n, toCamera), 0.0);
-    float rim = facing * facing * facing * (1.0 - clamp(n.y, 0.0, 1.0));
-    color += uAmbientSky * rim * 0.18;
+    vec3 rim;
+    color = base.rgb * ToonLight(normalize(vNormal), vWorld, max(vEmission.a, 0.01), shadow, rim) +
+            rim;
   }
-  // Distance haze into the sky's horizon colour keeps the far track soft.
-  float fog = smoothstep(uFogRange.x, uFogRange.y, distance(vWorld, uCameraPos));
+  float fog = FogAt(vWorld);
+#endif
   fragColor = vec4(mix(color + vEmission.rgb, uFogColor, fog), base.a);
 }
 )";

@@ -45,15 +45,9 @@ void Batch2D::AddQuad(Texture* texture, const glm::vec2 c[4], const glm::vec2 uv
   bool clipped = !clips_.empty();
   Rect2D clip = clipped ? clips_.back() : Rect2D{};
   if (clipped && (clip.width <= 0 || clip.height <= 0)) return;
-  bool same =
-      !commands_.empty() && commands_.back().texture == texture &&
-      commands_.back().clipped == clipped &&
-      (!clipped ||
-       (commands_.back().clip.x == clip.x && commands_.back().clip.y == clip.y &&
-        commands_.back().clip.width == clip.width && commands_.back().clip.height == clip.height));
-  if (!same)
-    commands_.push_back({texture, clipped, clip, int(vertices_.size()), 0,
-                         glm::vec4(1e30f, 1e30f, -1e30f, -1e30f)});
+  Command next{
+      texture, clipped, clip, int(vertices_.size()), 0, glm::vec4(1e30f, 1e30f, -1e30f, -1e30f)};
+  if (commands_.empty() || !SameState(commands_.back(), next)) commands_.push_back(next);
   for (int i : {0, 1, 2, 0, 2, 3}) vertices_.push_back({c[i], uv[i], color});
   Command& cmd = commands_.back();
   cmd.count += 6;

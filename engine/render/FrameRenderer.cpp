@@ -468,18 +468,15 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
   }
   // Opaque: one instanced draw per look, the nearest things first within it and the looks
   // ordered by their nearest member, so the depth test spares shading hidden pixels.
-  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
+  auto byLookThenDepth = [&](int a, int b) {
     if (LookLess(a, b)) return true;
     if (LookLess(b, a)) return false;
     return depthOf_[size_t(a)] < depthOf_[size_t(b)];
-  });
+  };
+  std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), byLookThenDepth);
   MakeRuns(opaqueOrder_, viewRuns_, false);
   if (MergeFewCopyRuns(opaqueOrder_, viewRuns_, viewMesh_, false)) {
-    std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), [&](int a, int b) {
-      if (LookLess(a, b)) return true;
-      if (LookLess(b, a)) return false;
-      return depthOf_[size_t(a)] < depthOf_[size_t(b)];
-    });
+    std::sort(opaqueOrder_.begin(), opaqueOrder_.end(), byLookThenDepth);
     MakeRuns(opaqueOrder_, viewRuns_, false);
   }
   std::sort(viewRuns_.begin(), viewRuns_.end(),

@@ -256,6 +256,40 @@ test('a hidden tab pauses the game and a shown one resumes it', async ({ browser
   await game.page.close();
 });
 
+test('the loading bar fills while the data downloads, and the first tap starts the sound', async ({ browser, base }) => {
+  const page = await browser.newPage();
+  await page.setViewport({ width: 540, height: 960, deviceScaleFactor: 1, hasTouch: true, isMobile: true });
+  // A phone's connection: the download takes a few seconds, so the bar has something to show.
+  const cdp = await page.target().createCDPSession();
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 20, downloadThroughput: 4 << 20, uploadThroughput: -1 });
+  await page.evaluateOnNewDocument(() => {
+    window.rwFills = [];
+    document.addEventListener('DOMContentLoaded', () => {
+      const fill = document.getElementById('fill');
+      new MutationObserver(() => window.rwFills.push(parseFloat(fill.style.width) || 0))
+        .observe(fill, { attributes: true, attributeFilter: ['style'] });
+    });
+  });
+  await page.goto(`${base}/index.html?args=${encodeURIComponent('--scene 0 --seed 1 --frames 100000')}`);
+  check(await waitStatus(page, 'running', 120000) === 'running', 'the game did not start');
+  const fills = await page.evaluate(() => window.rwFills);
+  check(fills.some((w) => w > 0 && w < 100), `the bar never showed part of the download: ${fills}`);
+  check(fills.length && fills[fills.length - 1] >= 99, `the bar stopped at ${fills[fills.length - 1]} %`);
+  check(await page.$eval('#loading', (e) => getComputedStyle(e).display) === 'none', 'the bar stays up');
+  await cdp.send('Network.emulateNetworkConditions',
+    { offline: false, latency: 0, downloadThroughput: -1, uploadThroughput: -1 });
+
+  // The game's sound lives in audio contexts; one the browser holds back until a gesture stands
+  // for what a phone does without this test's autoplay flag.
+  await page.waitForFunction(() => window.rwAudioStates().length > 0, { timeout: 30000 });
+  await page.evaluate(() => new AudioContext().suspend());
+  check((await page.evaluate(() => window.rwAudioStates())).includes('suspended'), 'no held-back context');
+  await page.touchscreen.tap(270, 480);
+  await page.waitForFunction(() => window.rwAudioStates().every((s) => s === 'running'), { timeout: 10000 });
+  await page.close();
+});
+
 // The files of the save folder, by name (the log aside, which every run appends to).
 const saveFiles = (page) => page.evaluate(() => {
   const out = {};

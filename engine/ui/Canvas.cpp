@@ -5,6 +5,7 @@
 
 #include "engine/core/Registry.h"
 #include "engine/input/Input.h"
+#include "engine/render/ActiveList.h"
 #include "engine/render/Camera.h"
 
 namespace rw {
@@ -15,6 +16,18 @@ void Canvas::Reflect(Fields& f) {
   f("renderMode", renderMode);
   f("referenceResolution", referenceResolution);
   f("sortingOrder", sortingOrder);
+}
+
+void Canvas::OnEnable() {
+  ActiveList<Canvas>::Add(this);
+}
+
+void Canvas::OnDisable() {
+  ActiveList<Canvas>::Remove(this);
+}
+
+const std::vector<Canvas*>& Canvas::Live() {
+  return ActiveList<Canvas>::Items();
 }
 
 glm::vec2 Canvas::ScreenSize() {

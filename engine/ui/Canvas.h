@@ -2,6 +2,8 @@
 // world.
 #pragma once
 
+#include <vector>
+
 #include <glm/mat4x4.hpp>
 #include <glm/vec2.hpp>
 
@@ -22,6 +24,10 @@ class Canvas : public Component {
   int sortingOrder = 0;
 
   void Reflect(Fields& f) override;
+  void OnEnable() override;
+  void OnDisable() override;
+  // The canvases that are enabled and active, in any scene, in the order they were enabled.
+  static const std::vector<Canvas*>& Live();
 
   bool IsOverlay() const { return renderMode == RenderMode::ScreenSpaceOverlay; }
   // Canvas units per picture pixel's inverse: picture pixels = canvas units * ScaleFactor().

@@ -88,22 +88,22 @@ void Visit(const UIElement& e, std::vector<UIElement>* out) {
 }  // namespace
 
 void UILayout::RootCanvases(Scene& scene, std::vector<Canvas*>& out) {
-  static std::vector<Canvas*> all;
-  scene.FindAll(all);
+  // The live list, not a search of every component: this runs each frame.
   out.clear();
-  for (Canvas* c : all) {
-    if (!c->Enabled()) continue;
+  for (Canvas* c : Canvas::Live()) {
+    if (&c->GetScene() != &scene || c->destroyRequested) continue;
     bool nested = false;
     for (Transform* t = c->GetTransform().Parent(); t && !nested; t = t->Parent()) {
       nested = EnabledCanvas(t->Owner()) != nullptr;
     }
     if (!nested) out.push_back(c);
   }
-  // World canvases first, then by sorting order; a stable insertion sort (a few canvases, and
-  // no scratch buffer to allocate every frame).
+  // World canvases first, then by sorting order, then in the order they were made; an insertion
+  // sort (a few canvases, and no scratch buffer to allocate every frame).
   auto before = [](const Canvas* a, const Canvas* b) {
     if (a->IsOverlay() != b->IsOverlay()) return !a->IsOverlay();
-    return a->sortingOrder < b->sortingOrder;
+    if (a->sortingOrder != b->sortingOrder) return a->sortingOrder < b->sortingOrder;
+    return a->sceneSlot < b->sceneSlot;
   };
   for (size_t i = 1; i < out.size(); ++i) {
     for (size_t j = i; j > 0 && before(out[j], out[j - 1]); --j) std::swap(out[j], out[j - 1]);

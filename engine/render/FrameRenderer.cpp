@@ -362,10 +362,9 @@ int FrameRenderer::FillInstance(const MeshDraw& d) {
 }
 
 bool FrameRenderer::SameLook(int a, int b) const {
-  const MeshDraw& da = queue_->meshes[size_t(a)];
-  const MeshDraw& db = queue_->meshes[size_t(b)];
-  return viewMesh_[size_t(a)] == viewMesh_[size_t(b)] && da.subMesh == db.subMesh &&
-         LookOf(da) == LookOf(db);
+  return viewMesh_[size_t(a)] == viewMesh_[size_t(b)] &&
+         queue_->meshes[size_t(a)].subMesh == queue_->meshes[size_t(b)].subMesh &&
+         lookOf_[size_t(a)] == lookOf_[size_t(b)];
 }
 
 bool FrameRenderer::SameTransparentLook(const Transparent& a, const Transparent& b) const {
@@ -382,7 +381,7 @@ bool FrameRenderer::LookLess(int a, int b) const {
   if (viewMesh_[size_t(a)] != viewMesh_[size_t(b)])
     return std::less<const Mesh*>()(viewMesh_[size_t(a)], viewMesh_[size_t(b)]);
   if (da.subMesh != db.subMesh) return da.subMesh < db.subMesh;
-  return LookOf(da) < LookOf(db);
+  return lookOf_[size_t(a)] < lookOf_[size_t(b)];
 }
 
 FrameRenderer::Look FrameRenderer::LookOf(const MeshDraw& d) {
@@ -417,6 +416,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
   viewMesh_.assign(n, nullptr);
   shadowMesh_.assign(n, nullptr);
   depthOf_.resize(n);
+  lookOf_.resize(n);
   opaqueOrder_.clear();
   shadowOrder_.clear();
   transparent_.clear();
@@ -446,6 +446,7 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     if (!seen) ++stats_.culled;
     const float depth = DepthOf(q, centre);
     depthOf_[i] = depth;
+    lookOf_[i] = LookOf(d);
     const bool lodable = d.subMesh == 0 && !d.mesh->Lods().empty();
     if (seen) {
       // The nearest point of the bounds sets the detail, so a long piece seen end-on is fine

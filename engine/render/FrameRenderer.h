@@ -195,6 +195,7 @@ class FrameRenderer {
   std::vector<Mesh*> shadowMesh_;  // mesh draw index -> the version drawn in the shadow map
   std::vector<Instance> instances_;
   std::vector<float> depthOf_;
+  std::vector<Look> lookOf_;  // mesh draw index -> its look, found once per frame for the sorts
   std::vector<Transparent> transparent_;
   std::vector<Transparent> batchOut_;
   std::vector<TransparentBatch> batches_;

@@ -50,8 +50,17 @@ glm::mat4 Transform::LocalMatrix() const {
   return m;
 }
 
-glm::mat4 Transform::LocalToWorldMatrix() const {
-  return parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+const glm::mat4& Transform::LocalToWorldMatrix() const {
+  if (worldStale_) {
+    world_ = parent_ ? parent_->LocalToWorldMatrix() * LocalMatrix() : LocalMatrix();
+    worldStale_ = false;
+  }
+  return world_;
+}
+
+void Transform::MarkStale() {
+  worldStale_ = true;
+  for (Transform* c : children_) c->Moved();
 }
 
 glm::vec3 Transform::Position() const {
@@ -61,6 +70,7 @@ glm::vec3 Transform::Position() const {
 
 void Transform::SetPosition(const glm::vec3& p) {
   localPosition_ = parent_ ? parent_->InverseTransformPoint(p) : p;
+  Moved();
 }
 
 glm::quat Transform::Rotation() const {
@@ -69,6 +79,7 @@ glm::quat Transform::Rotation() const {
 
 void Transform::SetRotation(const glm::quat& q) {
   localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  Moved();
 }
 
 glm::vec3 Transform::LossyScale() const {
@@ -78,10 +89,11 @@ glm::vec3 Transform::LossyScale() const {
 void Transform::SetLossyScale(const glm::vec3& s) {
   if (!parent_) {
     localScale_ = s;
-    return;
+  } else {
+    const glm::vec3 ps = parent_->LossyScale();
+    for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? s[i] / ps[i] : s[i];
   }
-  const glm::vec3 ps = parent_->LossyScale();
-  for (int i = 0; i < 3; ++i) localScale_[i] = ps[i] != 0 ? s[i] / ps[i] : s[i];
+  Moved();
 }
 
 glm::vec3 Transform::TransformPoint(const glm::vec3& local) const {
@@ -133,6 +145,7 @@ void Transform::SetParent(Transform* parent, bool keepWorld) {
   }
   parent_ = parent;
   if (parent_) parent_->children_.push_back(this);
+  Moved();
   if (keepWorld) {
     SetPosition(wp);
     SetRotation(wr);

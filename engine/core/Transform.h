@@ -26,11 +26,20 @@ class Transform : public Object {
 
   // Local values.
   const glm::vec3& LocalPosition() const { return localPosition_; }
-  void SetLocalPosition(const glm::vec3& p) { localPosition_ = p; }
+  void SetLocalPosition(const glm::vec3& p) {
+    localPosition_ = p;
+    Moved();
+  }
   const glm::quat& LocalRotation() const { return localRotation_; }
-  void SetLocalRotation(const glm::quat& q) { localRotation_ = glm::normalize(q); }
+  void SetLocalRotation(const glm::quat& q) {
+    localRotation_ = glm::normalize(q);
+    Moved();
+  }
   const glm::vec3& LocalScale() const { return localScale_; }
-  void SetLocalScale(const glm::vec3& s) { localScale_ = s; }
+  void SetLocalScale(const glm::vec3& s) {
+    localScale_ = s;
+    Moved();
+  }
   glm::vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
   void SetLocalEulerAngles(const glm::vec3& deg) { SetLocalRotation(QuatFromEuler(deg)); }
 
@@ -46,7 +55,8 @@ class Transform : public Object {
   void SetLossyScale(const glm::vec3& s);
 
   glm::mat4 LocalMatrix() const;
-  glm::mat4 LocalToWorldMatrix() const;
+  // Kept until this transform or one above it changes: most of a scene stands still.
+  const glm::mat4& LocalToWorldMatrix() const;
   glm::mat4 WorldToLocalMatrix() const { return glm::inverse(LocalToWorldMatrix()); }
   glm::vec3 TransformPoint(const glm::vec3& local) const;
   glm::vec3 InverseTransformPoint(const glm::vec3& world) const;
@@ -78,12 +88,21 @@ class Transform : public Object {
  private:
   friend class SceneObject;
   friend class Scene;
+  // This transform and everything below it need their world matrix anew. A transform whose
+  // matrix is out of date has only out-of-date ones below it, so the walk stops at the first.
+  void Moved() {
+    if (!worldStale_) MarkStale();
+  }
+  void MarkStale();
+
   SceneObject* owner_;
   Transform* parent_ = nullptr;
   std::vector<Transform*> children_;
   glm::vec3 localPosition_{0, 0, 0};
   glm::quat localRotation_{1, 0, 0, 0};
   glm::vec3 localScale_{1, 1, 1};
+  mutable glm::mat4 world_{1.0f};
+  mutable bool worldStale_ = true;
 };
 
 }  // namespace rw

@@ -1,6 +1,8 @@
 // Transform hierarchy math and rectangle layout.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "engine/core/RectTransform.h"
 #include "engine/core/Scene.h"
 
@@ -31,6 +33,53 @@ TEST(Transform, WorldValuesThroughParentsAndReparentingKeepsWorld) {
   ExpectNear(c.LocalPosition(), {12, 0, 0});
   EXPECT_EQ(p.Find("C"), &c);
   EXPECT_EQ(scene.Find("P/C"), &c.Owner());
+}
+
+// World matrices are kept between reads: every change above a transform must reach it, however
+// deep, and whichever setter made it. The reference is the chain of local matrices, multiplied
+// anew each time.
+TEST(Transform, KeptWorldMatricesFollowEveryChangeAboveThem) {
+  Scene scene;
+  Transform& a = scene.CreateObject("A")->GetTransform();
+  Transform& b = scene.CreateObject("B", &a)->GetTransform();
+  Transform& c = scene.CreateObject("C", &b)->GetTransform();
+  Transform& other = scene.CreateObject("Other")->GetTransform();
+  other.SetLocalPosition({0, 100, 0});
+  b.SetLocalPosition({0, 0, 1});
+  c.SetLocalPosition({0, 0, 1});
+  ExpectNear(c.Position(), {0, 0, 2});
+  auto reference = [](const Transform& t) {
+    glm::mat4 m = t.LocalMatrix();
+    for (const Transform* p = t.Parent(); p; p = p->Parent()) m = p->LocalMatrix() * m;
+    return glm::vec3(m[3]);
+  };
+  const struct {
+    const char* change;
+    std::function<void()> apply;
+  } steps[] = {
+      {"top's local position", [&] { a.SetLocalPosition({5, 0, 0}); }},
+      {"top's local rotation", [&] { a.SetLocalEulerAngles({0, 90, 0}); }},
+      {"middle's local scale", [&] { b.SetLocalScale({3, 3, 3}); }},
+      {"middle's world position", [&] { b.SetPosition({1, 2, 3}); }},
+      {"top's world rotation", [&] { a.SetRotation(QuatFromEuler({30, 0, 0})); }},
+      {"top's world scale", [&] { a.SetLossyScale({2, 2, 2}); }},
+      {"middle moved under another", [&] { b.SetParent(&other, false); }},
+      {"the one moved earlier moved again", [&] { other.SetLocalPosition({0, -4, 0}); }},
+      {"the deepest moved under the top", [&] { c.SetParent(&a, false); }},
+      {"the top moved after that", [&] { a.Translate({0, 0, 7}, Space::World); }},
+  };
+  for (const auto& s : steps) {
+    // Every level holds a kept matrix before the change.
+    (void)c.LocalToWorldMatrix();
+    (void)b.LocalToWorldMatrix();
+    const glm::vec3 before = c.Position();
+    s.apply();
+    SCOPED_TRACE(s.change);
+    ExpectNear(glm::vec3(c.LocalToWorldMatrix()[3]), reference(c));
+    ExpectNear(glm::vec3(b.LocalToWorldMatrix()[3]), reference(b));
+    ExpectNear(c.Position(), reference(c));
+    EXPECT_GT(glm::length(c.Position() - before), 1e-3f);  // each step does move it
+  }
 }
 
 TEST(Transform, EulerAnglesRoundTripInDegrees) {

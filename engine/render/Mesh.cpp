@@ -390,12 +390,14 @@ std::shared_ptr<Mesh> Primitive(const std::string& name) {
                                Sphere(0.5f, 6, 4)});
   else if (name == "Cylinder")
     mesh = WithLods(Cylinder(),
-                    {Cylinder(0.5f, 2.0f, 16), Cylinder(0.5f, 2.0f, 12), Cylinder(0.5f, 2.0f, 8)});
+                    {Cylinder(0.5f, 2.0f, 16), Cylinder(0.5f, 2.0f, 12), Cylinder(0.5f, 2.0f, 8),
+                     Cylinder(0.5f, 2.0f, 6)});
   else if (name == "Capsule")
     mesh = WithLods(Capsule(), {Capsule(0.5f, 2.0f, 16, 6), Capsule(0.5f, 2.0f, 12, 4),
                                 Capsule(0.5f, 2.0f, 8, 3), Capsule(0.5f, 2.0f, 6, 2)});
   else if (name == "Cone")
-    mesh = WithLods(Cone(), {Cone(0.5f, 1.0f, 16), Cone(0.5f, 1.0f, 12), Cone(0.5f, 1.0f, 8)});
+    mesh = WithLods(Cone(), {Cone(0.5f, 1.0f, 16), Cone(0.5f, 1.0f, 12), Cone(0.5f, 1.0f, 8),
+                           Cone(0.5f, 1.0f, 6)});
   else if (name == "Torus")
     mesh = WithLods(Torus(), {Torus(0.5f, 0.15f, 24, 12), Torus(0.5f, 0.15f, 16, 8),
                               Torus(0.5f, 0.15f, 12, 6)});

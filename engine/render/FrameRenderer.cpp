@@ -141,8 +141,15 @@ FrameRenderer::FrameRenderer()
       brightBlurShader_("bloom bright pass and blur across", shaders::kFullscreenVS,
                         shaders::kBrightBlurFS),
       blurShader_("bloom blur", shaders::kFullscreenVS, shaders::kBlurFS),
-      compositeShader_("composite", shaders::kFullscreenVS, shaders::kCompositeFS),
       softDot_(MakeSoftDot()) {
+  // A software rasteriser pays for both sides of a branch on a uniform, on every pixel.
+  for (int v = 0; v < kCompositeVariants; ++v) {
+    std::string defines = std::string("#define BLOOM ") + (v & 1 ? "1" : "0") + "\n" +
+                          "#define GRADING " + (v & 2 ? "1" : "0") + "\n" +
+                          "#define VIGNETTE " + (v & 4 ? "1" : "0") + "\n";
+    compositeShaders_[v] = std::make_unique<Shader>("composite", shaders::kFullscreenVS,
+                                                    shaders::kCompositeFS, std::move(defines));
+  }
   for (int v = 0; v < kMeshVariants; ++v) {
     const bool textured = v % 2 != 0;
     const int shadow = v / 2 % 4;  // 0: none, 1: one tap, 2 and 3: filter radius 1 and 2
@@ -1091,21 +1098,28 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(vp.x, vp.y, vp.width, vp.height);
-  if (!compositeShader_.Use()) return;
-  compositeShader_.Set("uScene", 0);
-  compositeShader_.Set("uBloom", 1);
-  compositeShader_.Set("uGrading", p.colorGrading ? 1 : 0);
-  compositeShader_.Set("uExposure", p.postExposure);
-  compositeShader_.Set("uContrast", p.contrast);
-  compositeShader_.Set("uSaturation", p.saturation);
-  compositeShader_.Set("uFilter", glm::vec3(p.colorFilter));
-  compositeShader_.Set("uVignette", vignette ? 1 : 0);
-  compositeShader_.Set("uVignetteIntensity", p.vignetteIntensity);
-  compositeShader_.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
-  compositeShader_.Set("uVignetteColor", glm::vec3(p.vignetteColor));
-  compositeShader_.Set("uAspect", float(w) / float(std::max(1, h)));
-  compositeShader_.Set("uBloomIntensity", bloom ? p.bloomIntensity : 0.0f);
-  compositeShader_.Set("uBloomTint", glm::vec3(p.bloomTint));
+  const bool grading = p.colorGrading;
+  Shader& composite =
+      *compositeShaders_[(bloom ? 1 : 0) + (grading ? 2 : 0) + (vignette ? 4 : 0)];
+  if (!composite.Use()) return;
+  composite.Set("uScene", 0);
+  if (bloom) {
+    composite.Set("uBloom", 1);
+    composite.Set("uBloomIntensity", p.bloomIntensity);
+    composite.Set("uBloomTint", glm::vec3(p.bloomTint));
+  }
+  if (grading) {
+    composite.Set("uExposure", p.postExposure);
+    composite.Set("uContrast", p.contrast);
+    composite.Set("uSaturation", p.saturation);
+    composite.Set("uFilter", glm::vec3(p.colorFilter));
+  }
+  if (vignette) {
+    composite.Set("uVignetteIntensity", p.vignetteIntensity);
+    composite.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
+    composite.Set("uVignetteColor", glm::vec3(p.vignetteColor));
+    composite.Set("uAspect", float(w) / float(std::max(1, h)));
+  }
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
   glActiveTexture(GL_TEXTURE0);

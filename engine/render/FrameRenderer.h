@@ -180,8 +180,10 @@ class FrameRenderer {
   std::unique_ptr<Shader> meshShaders_[kMeshVariants];
   Shader* boundMesh_ = nullptr;   // the mesh variant bound now, if no other program is
   unsigned meshUniformsSet_ = 0;  // variants whose uniforms this frame has set
-  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightBlurShader_, blurShader_,
-      compositeShader_;
+  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightBlurShader_, blurShader_;
+  // The composite, with and without each of bloom, colour grading and vignette.
+  static constexpr int kCompositeVariants = 8;
+  std::unique_ptr<Shader> compositeShaders_[kCompositeVariants];
   std::unique_ptr<Texture> softDot_;
 
   // Frame scratch, reused so steady frames do not allocate.

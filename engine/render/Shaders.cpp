@@ -301,12 +301,10 @@ const char* const kCompositeFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
-uniform int uGrading;
 uniform float uExposure;
 uniform float uContrast;
 uniform float uSaturation;
 uniform vec3 uFilter;
-uniform int uVignette;
 uniform float uVignetteIntensity;
 uniform float uVignetteSmoothness;
 uniform vec3 uVignetteColor;
@@ -316,21 +314,23 @@ uniform vec3 uBloomTint;
 out vec4 fragColor;
 void main() {
   vec3 c = texture(uScene, vUV).rgb;
-  if (uBloomIntensity > 0.0) c += texture(uBloom, vUV).rgb * uBloomTint * uBloomIntensity;
-  if (uGrading != 0) {
-    c *= exp2(uExposure);
-    c *= uFilter;
-    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-    c = mix(vec3(luma), c, 1.0 + uSaturation / 100.0);
-    c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
-  }
-  if (uVignette != 0 && uVignetteIntensity > 0.0) {
-    // 1 at the middle of the top and bottom edges; the darkening starts smoothness inside that
-    // and intensity is how far the corners go toward the vignette colour.
-    vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
-    float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
-    c = mix(c, uVignetteColor, clamp(v * uVignetteIntensity, 0.0, 1.0));
-  }
+#if BLOOM
+  c += texture(uBloom, vUV).rgb * uBloomTint * uBloomIntensity;
+#endif
+#if GRADING
+  c *= exp2(uExposure);
+  c *= uFilter;
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(luma), c, 1.0 + uSaturation / 100.0);
+  c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
+#endif
+#if VIGNETTE
+  // 1 at the middle of the top and bottom edges; the darkening starts smoothness inside that
+  // and intensity is how far the corners go toward the vignette colour.
+  vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
+  float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
+  c = mix(c, uVignetteColor, clamp(v * uVignetteIntensity, 0.0, 1.0));
+#endif
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }
 )";

@@ -135,9 +135,6 @@ glm::vec4 BoundsRect(const CameraView& cam, const MeshDraw& d) {
 
 FrameRenderer::FrameRenderer()
     : depthShader_("shadow depth", shaders::kDepthVS, shaders::kDepthFS),
-      outlineShader_("outline", shaders::kOutlineVS, shaders::kOutlineFS),
-      colorShader_("color", shaders::kColorVS, shaders::kColorFS),
-      skyShader_("sky", shaders::kFullscreenVS, shaders::kSkyFS),
       brightBlurShader_("bloom bright pass and blur across", shaders::kFullscreenVS,
                         shaders::kBrightBlurFS),
       blurShader_("bloom blur", shaders::kFullscreenVS, shaders::kBlurFS),
@@ -146,20 +143,32 @@ FrameRenderer::FrameRenderer()
   for (int v = 0; v < kCompositeVariants; ++v) {
     std::string defines = std::string("#define BLOOM ") + (v & 1 ? "1" : "0") + "\n" +
                           "#define GRADING " + (v & 2 ? "1" : "0") + "\n" +
-                          "#define VIGNETTE " + (v & 4 ? "1" : "0") + "\n";
+                          "#define VIGNETTE " + (v & 4 ? "1" : "0") + "\n" + shaders::kPost;
     compositeShaders_[v] = std::make_unique<Shader>("composite", shaders::kFullscreenVS,
                                                     shaders::kCompositeFS, std::move(defines));
+  }
+  auto post = [](bool forward) {
+    return std::string("#define FORWARD_POST ") + (forward ? "1" : "0") + "\n" + shaders::kPost;
+  };
+  for (int f = 0; f < 2; ++f) {
+    outlineShaders_[f] =
+        std::make_unique<Shader>("outline", shaders::kOutlineVS, shaders::kOutlineFS, post(f));
+    colorShaders_[f] =
+        std::make_unique<Shader>("color", shaders::kColorVS, shaders::kColorFS, post(f));
+    skyShaders_[f] =
+        std::make_unique<Shader>("sky", shaders::kFullscreenVS, shaders::kSkyFS, post(f));
   }
   for (int v = 0; v < kMeshVariants; ++v) {
     const bool textured = v % 2 != 0;
     const int shadow = v / 2 % 4;  // 0: none, 1: one tap, 2 and 3: filter radius 1 and 2
-    const bool perVertex = v / 8 != 0;
+    const bool perVertex = v / 8 % 2 != 0;
+    const bool forward = v / 16 != 0;
     if (perVertex && shadow > 0) continue;  // the cheapest level draws no shadow map
     std::string defines = "#define SHADOW_MAP " + std::to_string(shadow > 0 ? 1 : 0) + "\n" +
                           "#define SHADOW_FILTER " + std::to_string(std::max(0, shadow - 1)) +
                           "\n" + "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n" +
                           "#define LIGHT_PER_VERTEX " + std::to_string(perVertex ? 1 : 0) + "\n" +
-                          shaders::kMeshLight;
+                          shaders::kMeshLight + post(forward);
     meshShaders_[v] =
         std::make_unique<Shader>("mesh", shaders::kMeshVS, shaders::kMeshFS, std::move(defines));
   }
@@ -849,7 +858,9 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
     if (sub.indexCount == 0) continue;
     if (!depthOnly) {
       Texture* texture = LookOf(d).texture;
-      if (!UseMeshShader(texture != &Texture::White())) continue;
+      Shader* shader = UseMeshShader(texture != &Texture::White());
+      if (!shader) continue;
+      if (forwardPost_) shader->Set("uPostAdditive", additiveNow_ ? 1.0f : 0.0f);
       texture->Bind(0);
     }
     mesh->Bind();
@@ -867,7 +878,7 @@ Shader* FrameRenderer::UseMeshShader(bool textured) {
   int shadow = 0;
   if (shadowMapActive_) shadow = 1 + std::clamp(settings_.shadowFilterRadius, 0, 2);
   const bool perVertex = settings_.vertexLighting && shadow == 0;
-  const int variant = (perVertex ? 8 : 0) + shadow * 2 + (textured ? 1 : 0);
+  const int variant = (forwardPost_ ? 16 : 0) + (perVertex ? 8 : 0) + shadow * 2 + (textured ? 1 : 0);
   Shader* shader = meshShaders_[variant].get();
   if (shader == boundMesh_) return shader;
   if (!shader->Use()) return nullptr;
@@ -891,6 +902,7 @@ Shader* FrameRenderer::UseMeshShader(bool textured) {
   shader->Set("uFogColor", glm::vec3(q.sky.bottom));
   shader->Set("uFogRange", glm::vec2(q.sky.fogStart, q.sky.fogEnd));
   if (textured) shader->Set("uTex", 0);
+  if (forwardPost_) SetForwardPost(*shader);
   if (shadow > 0) {
     shader->Set("uLightViewProj", lightViewProj_);
     shader->Set("uShadowStrength", q.light.shadowStrength);
@@ -900,13 +912,15 @@ Shader* FrameRenderer::UseMeshShader(bool textured) {
 }
 
 void FrameRenderer::DrawSky(const RenderQueue& q) {
-  if (!skyShader_.Use()) return;
+  Shader& sky = *skyShaders_[forwardPost_ ? 1 : 0];
+  if (!sky.Use()) return;
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LEQUAL);
   glDepthMask(GL_FALSE);
   glDisable(GL_CULL_FACE);
-  skyShader_.Set("uTop", q.sky.top);
-  skyShader_.Set("uBottom", q.sky.bottom);
+  sky.Set("uTop", q.sky.top);
+  sky.Set("uBottom", q.sky.bottom);
+  if (forwardPost_) SetForwardPost(sky);
   glBindVertexArray(emptyVao_);
   glDrawArrays(GL_TRIANGLES, 0, 3);
   ++stats_.drawCalls;
@@ -926,7 +940,9 @@ void FrameRenderer::DrawOpaque() {
 }
 
 void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
-  if (q.outlines.empty() || (skipped_ & RenderPass::kOutlines) || !outlineShader_.Use()) return;
+  Shader& outline = *outlineShaders_[forwardPost_ ? 1 : 0];
+  if (q.outlines.empty() || (skipped_ & RenderPass::kOutlines) || !outline.Use()) return;
+  if (forwardPost_) SetForwardPost(outline);
   ran_ |= RenderPass::kOutlines;
   // Hulls of the same shape go out as one instanced draw, whichever object they belong to, so
   // a toy of many parts costs a few draws, not two per part.
@@ -952,11 +968,11 @@ void FrameRenderer::DrawOutlines(const RenderQueue& q, const ViewportRect& vp) {
   glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(outlineInstances_.size() * sizeof(Instance)),
                outlineInstances_.data(), GL_STREAM_DRAW);
 
-  outlineShader_.Set("uViewProj", q.camera.viewProjection);
-  outlineShader_.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
+  outline.Set("uViewProj", q.camera.viewProjection);
+  outline.Set("uViewport", glm::vec2(float(vp.width), float(vp.height)));
   auto drawAll = [&](bool hull) {
     // Widths are pixels of a 960-pixel-tall picture, so the look holds at any window size.
-    outlineShader_.Set("uWidthScale", hull ? float(vp.height) / 960.0f : 0.0f);
+    outline.Set("uWidthScale", hull ? float(vp.height) / 960.0f : 0.0f);
     size_t i = 0;
     while (i < outlineOrder_.size()) {
       Mesh* mesh = q.outlines[size_t(outlineOrder_[i])].mesh;
@@ -1025,13 +1041,20 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       glBlendFuncSeparate(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                           GL_ONE_MINUS_SRC_ALPHA);
       glEnable(GL_CULL_FACE);
+      additiveNow_ = additive;
       DrawRuns(transparentOrder_, &transparentRuns_[size_t(t.index)], 1, false);
+      additiveNow_ = false;
     } else {
       const DynCommand& run = dynRuns_[size_t(t.index)];
       boundMesh_ = nullptr;
-      if (!colorShader_.Use()) continue;
-      colorShader_.Set("uViewProj", q.camera.viewProjection);
-      colorShader_.Set("uTex", 0);
+      Shader& color = *colorShaders_[forwardPost_ ? 1 : 0];
+      if (!color.Use()) continue;
+      color.Set("uViewProj", q.camera.viewProjection);
+      color.Set("uTex", 0);
+      if (forwardPost_) {
+        SetForwardPost(color);
+        color.Set("uPostAdditive", run.additive ? 1.0f : 0.0f);
+      }
       glDisable(GL_CULL_FACE);
       glBlendFuncSeparate(GL_SRC_ALPHA, run.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                           GL_ONE_MINUS_SRC_ALPHA);
@@ -1044,6 +1067,22 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
   }
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
+}
+
+void FrameRenderer::SetPostUniforms(Shader& shader, const PostProfile& p, bool grading,
+                                    bool vignette, const ViewportRect& vp) {
+  // Left out, an effect's uniforms are the ones that change nothing.
+  shader.Set("uExposure", grading ? p.postExposure : 0.0f);
+  shader.Set("uContrast", grading ? p.contrast : 0.0f);
+  shader.Set("uSaturation", grading ? p.saturation : 0.0f);
+  shader.Set("uFilter", grading ? glm::vec3(p.colorFilter) : glm::vec3(1.0f));
+  shader.Set("uVignetteIntensity", vignette ? p.vignetteIntensity : 0.0f);
+  shader.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
+  shader.Set("uVignetteColor", glm::vec3(p.vignetteColor));
+  shader.Set("uAspect", float(vp.width) / float(std::max(1, vp.height)));
+  shader.Set("uPostViewport", glm::vec4(float(vp.x), float(vp.y), float(std::max(1, vp.width)),
+                                        float(std::max(1, vp.height))));
+  shader.Set("uPostAdditive", 0.0f);
 }
 
 void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
@@ -1108,18 +1147,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
     composite.Set("uBloomIntensity", p.bloomIntensity);
     composite.Set("uBloomTint", glm::vec3(p.bloomTint));
   }
-  if (grading) {
-    composite.Set("uExposure", p.postExposure);
-    composite.Set("uContrast", p.contrast);
-    composite.Set("uSaturation", p.saturation);
-    composite.Set("uFilter", glm::vec3(p.colorFilter));
-  }
-  if (vignette) {
-    composite.Set("uVignetteIntensity", p.vignetteIntensity);
-    composite.Set("uVignetteSmoothness", std::clamp(p.vignetteSmoothness, 0.01f, 1.0f));
-    composite.Set("uVignetteColor", glm::vec3(p.vignetteColor));
-    composite.Set("uAspect", float(w) / float(std::max(1, h)));
-  }
+  SetPostUniforms(composite, p, grading, vignette, ViewportRect{0, 0, w, h});
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
   glActiveTexture(GL_TEXTURE0);
@@ -1161,9 +1189,23 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
       !(skipped_ & RenderPass::kShadows))
     ShadowPass();
 
-  const bool offscreen =
-      (settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa)) ||
-      (settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing));
+  const bool msaa = settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa);
+  const bool post =
+      settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing);
+  const bool bloom = settings_.bloom && q.post.bloom && q.post.bloomIntensity > 0.0f &&
+                     !(skipped_ & RenderPass::kBloom);
+  // Grading and vignette alone need no finished picture: they are applied as things are drawn.
+  const bool vignette = q.post.vignette && q.post.vignetteIntensity > 0.0f &&
+                        !(skipped_ & RenderPass::kVignette);
+  postGrading_ = q.post.colorGrading;
+  postVignette_ = vignette;
+  forwardPost_ = forwardPostAllowed_ && post && !msaa && !bloom && (postGrading_ || postVignette_);
+  postViewport_ = vp;
+  if (forwardPost_) {
+    ran_ |= RenderPass::kPostProcessing;
+    if (vignette) ran_ |= RenderPass::kVignette;
+  }
+  const bool offscreen = msaa || (post && !forwardPost_);
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

@@ -62,6 +62,10 @@ class FrameRenderer {
   static constexpr float kLodPixels = 1.0f;
   void SetLodPixels(float pixels) { lodPixels_ = pixels; }
 
+  // Whether grading and vignette may be applied as the picture is drawn, when nothing else needs
+  // a pass over the finished picture; off, the composite pass does it (tests compare the two).
+  void SetForwardPostAllowed(bool allowed) { forwardPostAllowed_ = allowed; }
+
   // Leaves the given RenderPass bits out of every frame until cleared (benchmarks price the
   // passes this way); the quality level is untouched.
   void SetSkippedPasses(unsigned passes) { skipped_ = passes; }
@@ -176,11 +180,28 @@ class FrameRenderer {
 
   // Variants: no shadow map, one tap, filter radius 1 and 2; each untextured and textured; and
   // the light per vertex (without a shadow map only).
-  static constexpr int kMeshVariants = 16;
+  // Each again with the profile's grading and vignette applied as it draws (FORWARD_POST).
+  static constexpr int kMeshVariants = 32;
   std::unique_ptr<Shader> meshShaders_[kMeshVariants];
   Shader* boundMesh_ = nullptr;   // the mesh variant bound now, if no other program is
   unsigned meshUniformsSet_ = 0;  // variants whose uniforms this frame has set
-  Shader depthShader_, outlineShader_, colorShader_, skyShader_, brightBlurShader_, blurShader_;
+  Shader depthShader_, brightBlurShader_, blurShader_;
+  // Without and with the grading and vignette applied as they draw.
+  std::unique_ptr<Shader> outlineShaders_[2], colorShaders_[2], skyShaders_[2];
+  // This frame grades and vignettes as it draws, straight into the window's picture: when the
+  // profile asks for nothing that needs the finished picture (bloom) and there is no MSAA.
+  bool forwardPost_ = false;
+  bool forwardPostAllowed_ = true;
+  bool postGrading_ = false, postVignette_ = false;  // what this frame's picture takes
+  bool additiveNow_ = false;  // the transparent draw under way adds its colour
+  ViewportRect postViewport_;
+  // The grading and vignette uniforms of a program (the composite, or one drawing the picture
+  // with them applied as it goes); an effect left out gets values that change nothing.
+  void SetPostUniforms(Shader& shader, const PostProfile& p, bool grading, bool vignette,
+                       const ViewportRect& vp);
+  void SetForwardPost(Shader& shader) {
+    SetPostUniforms(shader, queue_->post, postGrading_, postVignette_, postViewport_);
+  }
   // The composite, with and without each of bloom, colour grading and vignette.
   static constexpr int kCompositeVariants = 8;
   std::unique_ptr<Shader> compositeShaders_[kCompositeVariants];

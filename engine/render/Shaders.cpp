@@ -33,6 +33,45 @@ vec3 ToonLight(vec3 n, vec3 world, float soft, float shadow, out vec3 rim) {
 float FogAt(vec3 world) { return smoothstep(uFogRange.x, uFogRange.y, distance(world, uCameraPos)); }
 )";
 
+// The profile's colour grading and vignette: an affine map of the colour at each pixel. Shared
+// by the composite pass and by the programs that apply it as they draw (FORWARD_POST).
+const char* const kPost = R"(
+uniform float uExposure;
+uniform float uContrast;
+uniform float uSaturation;
+uniform vec3 uFilter;
+uniform float uVignetteIntensity;
+uniform float uVignetteSmoothness;
+uniform vec3 uVignetteColor;
+uniform float uAspect;
+vec3 Grade(vec3 c) {
+  c *= exp2(uExposure);
+  c *= uFilter;
+  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  c = mix(vec3(luma), c, 1.0 + uSaturation / 100.0);
+  return (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
+}
+// How far toward the vignette colour the pixel at uv (0..1 over the picture) goes: none at the
+// middle of the top and bottom edges less smoothness, intensity's worth at the corners.
+float VignetteAt(vec2 uv) {
+  vec2 d = (uv - 0.5) * vec2(uAspect, 1.0) * 2.0;
+  float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
+  return clamp(v * uVignetteIntensity, 0.0, 1.0);
+}
+// The picture's place in the window (x, y, width, height), and 1 for colour added to what lies
+// below rather than blended over it.
+uniform vec4 uPostViewport;
+uniform float uPostAdditive;
+// Grading and vignette as a fragment is drawn, so no second pass over the picture is needed.
+// Blending over the picture commutes with an affine map; what is added takes its linear part.
+vec3 PostForward(vec3 c, vec2 fragCoord) {
+  float v = VignetteAt((fragCoord - uPostViewport.xy) / uPostViewport.zw);
+  vec3 blended = mix(Grade(clamp(c, 0.0, 1.0)), uVignetteColor, v);
+  vec3 added = (Grade(c) - Grade(vec3(0.0))) * (1.0 - v);
+  return mix(blended, added, uPostAdditive);
+}
+)";
+
 const char* const kMeshVS = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
@@ -156,6 +195,9 @@ void main() {
   float fog = FogAt(vWorld);
 #endif
   fragColor = vec4(mix(color + vEmission.rgb, uFogColor, fog), base.a);
+#if FORWARD_POST
+  fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
+#endif
 }
 )";
 
@@ -212,7 +254,12 @@ void main() {
 const char* const kOutlineFS = R"(#version 330 core
 in vec4 vColor;
 out vec4 fragColor;
-void main() { fragColor = vColor; }
+void main() {
+  fragColor = vColor;
+#if FORWARD_POST
+  fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
+#endif
+}
 )";
 
 const char* const kColorVS = R"(#version 330 core
@@ -234,7 +281,12 @@ in vec2 vUV;
 in vec4 vColor;
 uniform sampler2D uTex;
 out vec4 fragColor;
-void main() { fragColor = texture(uTex, vUV) * vColor; }
+void main() {
+  fragColor = texture(uTex, vUV) * vColor;
+#if FORWARD_POST
+  fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
+#endif
+}
 )";
 
 const char* const kFullscreenVS = R"(#version 330 core
@@ -252,7 +304,12 @@ in vec2 vUV;
 uniform vec4 uTop;
 uniform vec4 uBottom;
 out vec4 fragColor;
-void main() { fragColor = mix(uBottom, uTop, smoothstep(0.35, 1.0, vUV.y)); }
+void main() {
+  fragColor = mix(uBottom, uTop, smoothstep(0.35, 1.0, vUV.y));
+#if FORWARD_POST
+  fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
+#endif
+}
 )";
 
 // The first blur pass reads the full-size picture and keeps only what is bright enough: the
@@ -301,14 +358,6 @@ const char* const kCompositeFS = R"(#version 330 core
 in vec2 vUV;
 uniform sampler2D uScene;
 uniform sampler2D uBloom;
-uniform float uExposure;
-uniform float uContrast;
-uniform float uSaturation;
-uniform vec3 uFilter;
-uniform float uVignetteIntensity;
-uniform float uVignetteSmoothness;
-uniform vec3 uVignetteColor;
-uniform float uAspect;
 uniform float uBloomIntensity;
 uniform vec3 uBloomTint;
 out vec4 fragColor;
@@ -318,18 +367,10 @@ void main() {
   c += texture(uBloom, vUV).rgb * uBloomTint * uBloomIntensity;
 #endif
 #if GRADING
-  c *= exp2(uExposure);
-  c *= uFilter;
-  float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
-  c = mix(vec3(luma), c, 1.0 + uSaturation / 100.0);
-  c = (c - 0.5) * (1.0 + uContrast / 100.0) + 0.5;
+  c = Grade(c);
 #endif
 #if VIGNETTE
-  // 1 at the middle of the top and bottom edges; the darkening starts smoothness inside that
-  // and intensity is how far the corners go toward the vignette colour.
-  vec2 d = (vUV - 0.5) * vec2(uAspect, 1.0) * 2.0;
-  float v = smoothstep(1.0 - uVignetteSmoothness, 1.0 + uVignetteSmoothness, length(d));
-  c = mix(c, uVignetteColor, clamp(v * uVignetteIntensity, 0.0, 1.0));
+  c = mix(c, uVignetteColor, VignetteAt(vUV));
 #endif
   fragColor = vec4(clamp(c, 0.0, 1.0), 1.0);
 }

@@ -4,6 +4,7 @@
 namespace rw::shaders {
 
 extern const char* const kMeshLight;
+extern const char* const kPost;
 extern const char* const kMeshVS;
 extern const char* const kMeshFS;
 extern const char* const kDepthVS;

@@ -443,6 +443,51 @@ TEST_F(PostAndShadows, ColourGradingAndBloomChangeThePicture) {
   EXPECT_GT(b.r + b.g + b.b, a.r + a.g + a.b + 0.15f);
 }
 
+// Grading and vignette applied as things are drawn give the picture the composite pass gives:
+// on opaque things, through glass blended over them, and under colour added on top. (Where the
+// graded colour under the glass would pass full brightness, the two part by a little: the
+// composite clips the mix, drawing clips what is under it. The colours here stay below that.)
+TEST_F(PostAndShadows, GradingAsItDrawsMatchesTheCompositePass) {
+  renderer.SetQuality(QualityLevel::Medium);
+  s.grass.SetColor({0.4f, 0.55f, 0.35f, 1.0f});
+  s.red.SetColor({0.6f, 0.25f, 0.25f, 1.0f});
+  Material glass("glass"), glow("glow");
+  glass.blend = Material::BlendMode::Transparent;
+  glass.lit = false;
+  glass.SetColor({0.3f, 0.5f, 0.7f, 0.5f});
+  glow.blend = Material::BlendMode::Additive;
+  glow.lit = false;
+  glow.SetColor({0.25f, 0.1f, 0.05f, 1.0f});
+  auto at = [](float x, float z) { return glm::translate(glm::mat4(1.0f), glm::vec3(x, 0.6f, z)); };
+  s.queue.meshes.push_back({s.box.get(), 0, &glass, nullptr, at(-0.7f, -3.0f)});
+  s.queue.meshes.push_back({s.box.get(), 0, &glow, nullptr, at(0.7f, -3.0f)});
+  const Image plain = s.Draw(renderer);
+  PostProfile p;
+  p.colorGrading = true;
+  p.contrast = 15;
+  p.saturation = 20;
+  p.colorFilter = {1.0f, 0.9f, 0.8f, 1.0f};
+  p.vignette = true;
+  p.vignetteIntensity = 0.6f;
+  p.vignetteSmoothness = 0.4f;
+  p.vignetteColor = {0.1f, 0.0f, 0.2f, 1.0f};
+  s.queue.post = p;
+  renderer.SetForwardPostAllowed(false);
+  const Image composite = s.Draw(renderer);
+  renderer.SetForwardPostAllowed(true);
+  const Image forward = s.Draw(renderer);
+  ASSERT_EQ(forward.pixels.size(), composite.pixels.size());
+  int worst = 0, changed = 0;
+  for (size_t i = 0; i < forward.pixels.size(); ++i) {
+    if (i % 4 == 3) continue;
+    worst = std::max(worst, std::abs(int(forward.pixels[i]) - int(composite.pixels[i])));
+    if (std::abs(int(plain.pixels[i]) - int(composite.pixels[i])) > 8) ++changed;
+  }
+  EXPECT_GT(changed, int(forward.pixels.size() / 8)) << "the profile changes the picture";
+  EXPECT_LE(worst, 4) << "out of 255, the rounding of the composite's 8-bit picture";
+  EXPECT_TRUE(renderer.PassRuns(RenderPass::kPostProcessing | RenderPass::kVignette));
+}
+
 TEST_F(PostAndShadows, CastersDarkenTheGroundAtEveryQuality) {
   // Seen from straight above, with the light slanting toward +x.
   s.camera.position = {0, 12, 0};

@@ -147,8 +147,10 @@ FrameRenderer::FrameRenderer()
     compositeShaders_[v] = std::make_unique<Shader>("composite", shaders::kFullscreenVS,
                                                     shaders::kCompositeFS, std::move(defines));
   }
+  // Defined only where it applies: other programs share these fragment shaders (the interface
+  // batch draws with the colour one), and an undefined name in #if does not compile everywhere.
   auto post = [](bool forward) {
-    return std::string("#define FORWARD_POST ") + (forward ? "1" : "0") + "\n" + shaders::kPost;
+    return std::string(forward ? "#define FORWARD_POST 1\n" : "") + shaders::kPost;
   };
   for (int f = 0; f < 2; ++f) {
     outlineShaders_[f] =

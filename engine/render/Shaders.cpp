@@ -195,7 +195,7 @@ void main() {
   float fog = FogAt(vWorld);
 #endif
   fragColor = vec4(mix(color + vEmission.rgb, uFogColor, fog), base.a);
-#if FORWARD_POST
+#ifdef FORWARD_POST
   fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
 #endif
 }
@@ -256,7 +256,7 @@ in vec4 vColor;
 out vec4 fragColor;
 void main() {
   fragColor = vColor;
-#if FORWARD_POST
+#ifdef FORWARD_POST
   fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
 #endif
 }
@@ -283,7 +283,7 @@ uniform sampler2D uTex;
 out vec4 fragColor;
 void main() {
   fragColor = texture(uTex, vUV) * vColor;
-#if FORWARD_POST
+#ifdef FORWARD_POST
   fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
 #endif
 }
@@ -306,7 +306,7 @@ uniform vec4 uBottom;
 out vec4 fragColor;
 void main() {
   fragColor = mix(uBottom, uTop, smoothstep(0.35, 1.0, vUV.y));
-#if FORWARD_POST
+#ifdef FORWARD_POST
   fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
 #endif
 }

@@ -187,21 +187,26 @@ for (const { index, script } of levelScripts) {
   });
 }
 
-test('start page drawn like the native one', async ({ browser, base }) => {
-  // Frame 120 (2 s) of a headless run is its last, and the one the page shows at its end.
-  const game = await openGame(browser, base, ['--headless', '--scene', '0', '--seed', '1', '--frames', '120']);
-  check(await waitStatus(game.page, 'finished:0', 120000) === 'finished:0', 'the game did not run');
-  const shot = await shoot(game.page, 'start');
-  const web = await pictureStats(game.page, shot.base64);
-  check(web.width === 540 && web.height === 960, `picture is ${web.width} x ${web.height}`);
-  check(web.dark < 0.05 && web.colours > 40, `the picture looks empty (${web.colours} colours, ${web.dark} dark)`);
-  const nativePng = path.join(temp, 'native-start.png');
-  native(['--headless', '--scene', '0', '--seed', '1', '--screenshot', nativePng, '--at', '2']);
-  const ref = await pictureStats(game.page, fs.readFileSync(nativePng).toString('base64'));
-  const diff = difference(web, ref);
-  check(diff < 8, `the start page differs from the native one by ${diff.toFixed(1)} per channel`);
-  await game.page.close();
-});
+// At the browser's own first quality, and at Medium, whose grading and vignette are applied as
+// the picture is drawn: each against the native picture at the same quality.
+for (const quality of ['Low', 'Medium']) {
+  test(`start page drawn like the native one at ${quality}`, async ({ browser, base }) => {
+    // Frame 120 (2 s) of a headless run is its last, and the one the page shows at its end.
+    const args = ['--headless', '--scene', '0', '--seed', '1', '--quality', quality];
+    const game = await openGame(browser, base, [...args, '--frames', '120']);
+    check(await waitStatus(game.page, 'finished:0', 120000) === 'finished:0', 'the game did not run');
+    const shot = await shoot(game.page, quality === 'Low' ? 'start' : `start-${quality.toLowerCase()}`);
+    const web = await pictureStats(game.page, shot.base64);
+    check(web.width === 540 && web.height === 960, `picture is ${web.width} x ${web.height}`);
+    check(web.dark < 0.05 && web.colours > 40, `the picture looks empty (${web.colours} colours, ${web.dark} dark)`);
+    const nativePng = path.join(temp, `native-start-${quality}.png`);
+    native([...args, '--screenshot', nativePng, '--at', '2']);
+    const ref = await pictureStats(game.page, fs.readFileSync(nativePng).toString('base64'));
+    const diff = difference(web, ref);
+    check(diff < 8, `the start page differs from the native one by ${diff.toFixed(1)} per channel`);
+    await game.page.close();
+  });
+}
 
 test('a touch drag steers the toy, mid-run picture drawn', async ({ browser, base }) => {
   const script = '/start.jsonl';

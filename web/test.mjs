@@ -147,8 +147,10 @@ async function shoot(page, name) {
   return { file, base64: Buffer.from(png).toString('base64') };
 }
 
+// A fresh save folder of its own, like the page's: the native game never touches the player's.
 function native(args) {
-  const r = spawnSync(nativeBin, args, {
+  const saveDir = fs.mkdtempSync(path.join(temp, 'native-save-'));
+  const r = spawnSync(nativeBin, ['--save-dir', saveDir, ...args], {
     encoding: 'utf8', env: { ...process.env, SDL_VIDEODRIVER: 'offscreen', ALSOFT_DRIVERS: 'null' },
     maxBuffer: 256 << 20, timeout: 600000,
   });

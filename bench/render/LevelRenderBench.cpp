@@ -131,6 +131,14 @@ double CpuMsPer(int n, F f) {
   return (CpuMs() - t0) / n;
 }
 
+// CPU time of the calling thread alone: on a software rasteriser the thread that issues the
+// draws also shades every vertex, so this is the part of the frame no other core can take.
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
 template <class F>
 double Ms(F f) {
   auto t0 = std::chrono::steady_clock::now();
@@ -179,6 +187,9 @@ void MeasureLevel(const std::string& path, const std::string& prefix) {
     const double empty = BestMs([&] { w.EmptyFrame(); });
     const double frameCpu = CpuMsPer(kTimedFrames, [&] { w.Frame(); });
     const double emptyCpu = CpuMsPer(kTimedFrames, [&] { w.EmptyFrame(); });
+    const double thread0 = ThreadCpuMs();
+    for (int i = 0; i < kTimedFrames; ++i) w.Frame();
+    const double drawThreadCpu = (ThreadCpuMs() - thread0) / kTimedFrames;
     // What the coarser shapes save: the same frame with every shape at its finest, in turns.
     double finest = 1e30, coarse = 1e30;
     for (int k = 0; k < kTimedFrames; ++k) {
@@ -198,6 +209,7 @@ void MeasureLevel(const std::string& path, const std::string& prefix) {
     Put(name + "_cpu_ms", frameCpu);
     Put(name + "_empty_cpu_ms", emptyCpu, "%.2f");
     Put(name + "_cpu_vs_empty", frameCpu / emptyCpu);
+    Put(name + "_draw_thread_cpu_ms", drawThreadCpu);
     Put(name + "_all_finest_ms", finest);
     Put(name + "_with_lod_ms", coarse);
     // The interface's quads are drawn in the same frame: their draws count too.

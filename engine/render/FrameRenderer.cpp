@@ -1035,6 +1035,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
   glEnable(GL_DEPTH_TEST);
   glDepthMask(GL_FALSE);
   boundMesh_ = nullptr;
+  bool colorReady = false;
   for (const Transparent& t : transparent_) {
     if (t.isMesh) {
       const Run& run = transparentRuns_[size_t(t.index)];
@@ -1051,12 +1052,14 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       boundMesh_ = nullptr;
       Shader& color = *colorShaders_[forwardPost_ ? 1 : 0];
       if (!color.Use()) continue;
-      color.Set("uViewProj", q.camera.viewProjection);
-      color.Set("uTex", 0);
-      if (forwardPost_) {
-        SetForwardPost(color);
-        color.Set("uPostAdditive", run.additive ? 1.0f : 0.0f);
+      // A program keeps its uniforms: the frame's are set on its first run only.
+      if (!colorReady) {
+        color.Set("uViewProj", q.camera.viewProjection);
+        color.Set("uTex", 0);
+        if (forwardPost_) SetForwardPost(color);
+        colorReady = true;
       }
+      if (forwardPost_) color.Set("uPostAdditive", run.additive ? 1.0f : 0.0f);
       glDisable(GL_CULL_FACE);
       glBlendFuncSeparate(GL_SRC_ALPHA, run.additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA, GL_ONE,
                           GL_ONE_MINUS_SRC_ALPHA);

@@ -1104,14 +1104,8 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
   glDisable(GL_BLEND);
   glBindVertexArray(emptyVao_);
 
-  const bool post = settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing);
-  if (post) ran_ |= RenderPass::kPostProcessing;
-  PostProfile p = post ? q.post : PostProfile::Neutral();
-  bool bloom =
-      settings_.bloom && p.bloom && p.bloomIntensity > 0.0f && !(skipped_ & RenderPass::kBloom);
-  const bool vignette =
-      p.vignette && p.vignetteIntensity > 0.0f && !(skipped_ & RenderPass::kVignette);
-  if (vignette) ran_ |= RenderPass::kVignette;
+  const PostProfile& p = q.post;
+  bool bloom = postBloom_;
   int bw = std::max(1, w / 2), bh = std::max(1, h / 2);
   if (bloom && brightBlurShader_.Use()) {
     ran_ |= RenderPass::kBloom;
@@ -1142,9 +1136,8 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
 
   glBindFramebuffer(GL_FRAMEBUFFER, 0);
   glViewport(vp.x, vp.y, vp.width, vp.height);
-  const bool grading = p.colorGrading;
   Shader& composite =
-      *compositeShaders_[(bloom ? 1 : 0) + (grading ? 2 : 0) + (vignette ? 4 : 0)];
+      *compositeShaders_[(bloom ? 1 : 0) + (postGrading_ ? 2 : 0) + (postVignette_ ? 4 : 0)];
   if (!composite.Use()) return;
   composite.Set("uScene", 0);
   if (bloom) {
@@ -1152,7 +1145,7 @@ void FrameRenderer::PostProcess(const RenderQueue& q, const ViewportRect& vp) {
     composite.Set("uBloomIntensity", p.bloomIntensity);
     composite.Set("uBloomTint", glm::vec3(p.bloomTint));
   }
-  SetPostUniforms(composite, p, grading, vignette, ViewportRect{0, 0, w, h});
+  SetPostUniforms(composite, p, postGrading_, postVignette_, ViewportRect{0, 0, w, h});
   glActiveTexture(GL_TEXTURE1);
   glBindTexture(GL_TEXTURE_2D, bloomTex_[0]);
   glActiveTexture(GL_TEXTURE0);
@@ -1194,23 +1187,24 @@ void FrameRenderer::Render(const RenderQueue& q, const ViewportRect& vp, int fbw
       !(skipped_ & RenderPass::kShadows))
     ShadowPass();
 
+  // What the profile asks of the picture at this quality, less the passes left out.
   const bool msaa = settings_.msaaSamples > 0 && !(skipped_ & RenderPass::kMsaa);
-  const bool post =
-      settings_.postProcessing && q.post.Active() && !(skipped_ & RenderPass::kPostProcessing);
-  const bool bloom = settings_.bloom && q.post.bloom && q.post.bloomIntensity > 0.0f &&
-                     !(skipped_ & RenderPass::kBloom);
-  // Grading and vignette alone need no finished picture: they are applied as things are drawn.
-  const bool vignette = q.post.vignette && q.post.vignetteIntensity > 0.0f &&
-                        !(skipped_ & RenderPass::kVignette);
-  postGrading_ = q.post.colorGrading;
-  postVignette_ = vignette;
-  forwardPost_ = forwardPostAllowed_ && post && !msaa && !bloom && (postGrading_ || postVignette_);
+  const bool post = settings_.postProcessing && !(skipped_ & RenderPass::kPostProcessing);
+  const PostProfile& p = q.post;
+  postBloom_ = post && settings_.bloom && p.bloom && p.bloomIntensity > 0.0f &&
+               !(skipped_ & RenderPass::kBloom);
+  postGrading_ = post && p.colorGrading;
+  postVignette_ = post && p.vignette && p.vignetteIntensity > 0.0f &&
+                  !(skipped_ & RenderPass::kVignette);
   postViewport_ = vp;
-  if (forwardPost_) {
-    ran_ |= RenderPass::kPostProcessing;
-    if (vignette) ran_ |= RenderPass::kVignette;
+  // Grading and vignette alone need no finished picture: they are applied as things are drawn.
+  forwardPost_ = forwardPostAllowed_ && post && p.Active() && !msaa && !postBloom_ &&
+                 (postGrading_ || postVignette_);
+  const bool offscreen = msaa || (post && p.Active() && !forwardPost_);
+  if (offscreen || forwardPost_) {
+    if (post) ran_ |= RenderPass::kPostProcessing;
+    if (postVignette_) ran_ |= RenderPass::kVignette;
   }
-  const bool offscreen = msaa || (post && !forwardPost_);
   if (offscreen) {
     EnsureTargets(vp.width, vp.height);
     glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo_ ? msaaFbo_ : sceneFbo_);

@@ -192,7 +192,7 @@ class FrameRenderer {
   // profile asks for nothing that needs the finished picture (bloom) and there is no MSAA.
   bool forwardPost_ = false;
   bool forwardPostAllowed_ = true;
-  bool postGrading_ = false, postVignette_ = false;  // what this frame's picture takes
+  bool postBloom_ = false, postGrading_ = false, postVignette_ = false;  // this frame's effects
   bool additiveNow_ = false;  // the transparent draw under way adds its colour
   ViewportRect postViewport_;
   // The grading and vignette uniforms of a program (the composite, or one drawing the picture

@@ -170,6 +170,8 @@ FrameRenderer::FrameRenderer()
                           "#define SHADOW_FILTER " + std::to_string(std::max(0, shadow - 1)) +
                           "\n" + "#define TEXTURED " + std::to_string(textured ? 1 : 0) + "\n" +
                           "#define LIGHT_PER_VERTEX " + std::to_string(perVertex ? 1 : 0) + "\n" +
+                          "#define FINAL_PER_VERTEX " +
+                          std::to_string(perVertex && !textured ? 1 : 0) + "\n" +
                           shaders::kMeshLight + post(forward);
     meshShaders_[v] =
         std::make_unique<Shader>("mesh", shaders::kMeshVS, shaders::kMeshFS, std::move(defines));

@@ -7,9 +7,11 @@ namespace rw::shaders {
 // The mesh programs come in variants (see FrameRenderer::UseMeshShader): SHADOW_MAP with
 // SHADOW_FILTER (0 is one hardware-filtered tap, N a (2N+1)^2 percentage-closer filter),
 // TEXTURED, and LIGHT_PER_VERTEX (the light worked out at the corners and blended across, for
-// the cheapest level: a software rasteriser's cost is in what runs per pixel). A software
-// rasteriser runs both sides of a branch on a uniform, so code a frame does not need is compiled
-// out rather than skipped. kMeshLight comes before both stages' code.
+// the cheapest level: a software rasteriser's cost is in what runs per pixel) with
+// FINAL_PER_VERTEX where no texture is multiplied in (the finished colour at the corners: one
+// output to set up per triangle instead of six). A software rasteriser runs both sides of a
+// branch on a uniform, so code a frame does not need is compiled out rather than skipped.
+// kMeshLight comes before both stages' code.
 const char* const kMeshLight = R"(
 uniform vec3 uCameraPos;
 uniform vec2 uFogRange;
@@ -84,15 +86,22 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec2 iFlags;
 uniform mat4 uViewProj;
+// FINAL_PER_VERTEX: the whole colour worked out at the corners (light per vertex and no texture
+// to multiply in), so one output is all the rasteriser has to set up and interpolate.
+#if FINAL_PER_VERTEX
+uniform vec3 uFogColor;
+out vec4 vFinal;
+#else
 // Per instance, so the same over a triangle: flat costs the rasteriser no interpolation.
 flat out vec4 vColor;
 flat out vec4 vEmission;
 flat out vec2 vFlags;
-#if LIGHT_PER_VERTEX
+#endif
+#if LIGHT_PER_VERTEX && !FINAL_PER_VERTEX
 out vec3 vShade;
 out vec3 vRim;
 out float vFog;
-#else
+#elif !LIGHT_PER_VERTEX
 out vec3 vNormal;
 out vec3 vWorld;
 #endif
@@ -109,16 +118,25 @@ void main() {
   // The cofactor matrix is the inverse-transpose up to scale, without an inverse per vertex.
   mat3 m = mat3(model);
   vec3 normal = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1])) * aNormal;
+#if LIGHT_PER_VERTEX
+  vec3 shade = vec3(1.0);
+  vec3 rim = vec3(0.0);
+  if (iFlags.x > 0.5)
+    shade = ToonLight(normalize(normal), world.xyz, max(iEmission.a, 0.01), 1.0, rim);
+  float fog = FogAt(world.xyz);
+#endif
+#if FINAL_PER_VERTEX
+  vFinal = vec4(mix(iColor.rgb * shade + rim + iEmission.rgb, uFogColor, fog), iColor.a);
+#else
   vColor = iColor;
   vEmission = iEmission;
   vFlags = iFlags;
-#if LIGHT_PER_VERTEX
-  vShade = vec3(1.0);
-  vRim = vec3(0.0);
-  if (iFlags.x > 0.5)
-    vShade = ToonLight(normalize(normal), world.xyz, max(iEmission.a, 0.01), 1.0, vRim);
-  vFog = FogAt(world.xyz);
-#else
+#endif
+#if LIGHT_PER_VERTEX && !FINAL_PER_VERTEX
+  vShade = shade;
+  vRim = rim;
+  vFog = fog;
+#elif !LIGHT_PER_VERTEX
   vNormal = normal;
   vWorld = world.xyz;
 #endif
@@ -133,6 +151,9 @@ void main() {
 )";
 
 const char* const kMeshFS = R"(#version 330 core
+#if FINAL_PER_VERTEX
+in vec4 vFinal;
+#else
 flat in vec4 vColor;
 flat in vec4 vEmission;
 // Lit (x) and shadow-receiving (y), per instance, so both kinds share a draw.
@@ -144,6 +165,7 @@ in float vFog;
 #else
 in vec3 vNormal;
 in vec3 vWorld;
+#endif
 #endif
 uniform vec3 uFogColor;
 out vec4 fragColor;
@@ -173,6 +195,9 @@ float ShadowAt() {
 #endif
 
 void main() {
+#if FINAL_PER_VERTEX
+  fragColor = vFinal;
+#else
 #if TEXTURED
   vec4 base = texture(uTex, vec2(vUV.x, 1.0 - vUV.y)) * vColor;
 #else
@@ -195,6 +220,7 @@ void main() {
   float fog = FogAt(vWorld);
 #endif
   fragColor = vec4(mix(color + vEmission.rgb, uFogColor, fog), base.a);
+#endif
 #ifdef FORWARD_POST
   fragColor.rgb = PostForward(fragColor.rgb, gl_FragCoord.xy);
 #endif

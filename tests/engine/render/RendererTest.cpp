@@ -625,6 +625,43 @@ TEST_F(MoreFeatures, LightIntensityBrightensLitSurfacesOnly) {
   EXPECT_NEAR(flatSum[0], 1.8f, 0.05f) << "unlit shows its colour as it is";
 }
 
+TEST_F(MoreFeatures, LightWorkedOutAtTheCornersMatchesLightPerPixelOnFlatFaces) {
+  // Low works the whole colour out at the corners; Medium lights each pixel. On flat faces
+  // the two must agree: lit and unlit, glowing, see-through, and half lost in the haze.
+  Material lit("lit"), flat("flat"), glow("glow"), glass("glass");
+  lit.SetColor({0.7f, 0.5f, 0.3f, 1});
+  flat.SetColor({0.3f, 0.6f, 0.7f, 1});
+  flat.lit = false;
+  glow.SetColor({0.3f, 0.3f, 0.5f, 1});
+  glow.properties.SetColor(ShaderProperty::EmissionColor(), {0.4f, 0.1f, 0.0f, 1});
+  glass.SetColor({0.9f, 0.2f, 0.6f, 0.5f});
+  glass.blend = Material::BlendMode::Transparent;
+  Material* materials[] = {&lit, &flat, &glow, &glass};
+  const float xs[] = {-2.4f, -0.8f, 0.8f, 2.4f};
+  // No ground: a big face lit at its corners only approximates the haze across it.
+  for (int k = 0; k < 4; ++k)
+    s.queue.meshes.push_back({s.box.get(), 0, materials[k], nullptr,
+                              glm::translate(glm::mat4(1.0f), glm::vec3(xs[k], 0.5f, 0))});
+  s.queue.light.shadows = false;
+  s.queue.light.direction = {0.3f, -0.6f, 1};
+  s.queue.sky.fogStart = 4.0f;
+  s.queue.sky.fogEnd = 14.0f;
+  glm::vec3 seen[2][4];
+  const QualityLevel levels[2] = {QualityLevel::Low, QualityLevel::Medium};
+  for (int q = 0; q < 2; ++q) {
+    renderer.SetQuality(levels[q]);
+    Image img = s.Draw(renderer);
+    for (int k = 0; k < 4; ++k) seen[q][k] = At(img, {xs[k], 0.5f, -0.5f});
+  }
+  for (int k = 0; k < 4; ++k) {
+    SCOPED_TRACE(materials[k]->name);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(seen[0][k][c], seen[1][k][c], 0.03f) << "channel " << c;
+  }
+  // The haze is in both: the unlit box is neither its own colour nor the horizon's.
+  EXPECT_GT(seen[0][1].r, 0.3f + 0.1f);
+  EXPECT_LT(seen[0][1].r, s.queue.sky.bottom.r - 0.1f);
+}
+
 TEST_F(MoreFeatures, LocalLinesFollowTheirObjectAndFlatSpritesCanBeEdgeOn) {
   glm::vec3 points[2] = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
   glm::mat4 model = glm::translate(glm::mat4(1.0f), glm::vec3(-1.5f, 2.0f, 0));

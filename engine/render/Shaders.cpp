@@ -86,8 +86,7 @@ layout(location = 8) in vec4 iColor;
 layout(location = 9) in vec4 iEmission;
 layout(location = 10) in vec2 iFlags;
 uniform mat4 uViewProj;
-// FINAL_PER_VERTEX: the whole colour worked out at the corners (light per vertex and no texture
-// to multiply in), so one output is all the rasteriser has to set up and interpolate.
+// With FINAL_PER_VERTEX, the finished colour is the one output.
 #if FINAL_PER_VERTEX
 uniform vec3 uFogColor;
 out vec4 vFinal;

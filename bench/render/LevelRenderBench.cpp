@@ -185,11 +185,10 @@ void MeasureLevel(const std::string& path, const std::string& prefix) {
     w.Frame();  // applies the level
     const double frame = BestMs([&] { w.Frame(); });
     const double empty = BestMs([&] { w.EmptyFrame(); });
-    const double frameCpu = CpuMsPer(kTimedFrames, [&] { w.Frame(); });
-    const double emptyCpu = CpuMsPer(kTimedFrames, [&] { w.EmptyFrame(); });
     const double thread0 = ThreadCpuMs();
-    for (int i = 0; i < kTimedFrames; ++i) w.Frame();
+    const double frameCpu = CpuMsPer(kTimedFrames, [&] { w.Frame(); });
     const double drawThreadCpu = (ThreadCpuMs() - thread0) / kTimedFrames;
+    const double emptyCpu = CpuMsPer(kTimedFrames, [&] { w.EmptyFrame(); });
     // What the coarser shapes save: the same frame with every shape at its finest, in turns.
     double finest = 1e30, coarse = 1e30;
     for (int k = 0; k < kTimedFrames; ++k) {

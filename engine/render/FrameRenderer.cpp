@@ -861,10 +861,11 @@ void FrameRenderer::DrawRuns(const std::vector<int>& order, const Run* runs, siz
     Mesh::SubMesh sub = mesh->GetSubMesh(d.subMesh);
     if (sub.indexCount == 0) continue;
     if (!depthOnly) {
-      Texture* texture = LookOf(d).texture;
+      Texture* texture = lookOf_[size_t(first)].texture;
       Shader* shader = UseMeshShader(texture != &Texture::White());
       if (!shader) continue;
-      if (forwardPost_) shader->Set("uPostAdditive", additiveNow_ ? 1.0f : 0.0f);
+      // Programs leave each frame's set-up with nothing added; an additive run puts it back.
+      if (forwardPost_ && additiveNow_) shader->Set("uPostAdditive", 1.0f);
       texture->Bind(0);
     }
     mesh->Bind();
@@ -1048,6 +1049,7 @@ void FrameRenderer::DrawTransparent(const RenderQueue& q) {
       glEnable(GL_CULL_FACE);
       additiveNow_ = additive;
       DrawRuns(transparentOrder_, &transparentRuns_[size_t(t.index)], 1, false);
+      if (additiveNow_ && forwardPost_ && boundMesh_) boundMesh_->Set("uPostAdditive", 0.0f);
       additiveNow_ = false;
     } else {
       const DynCommand& run = dynRuns_[size_t(t.index)];

@@ -4,6 +4,7 @@
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_image.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -172,6 +173,26 @@ void Texture::SetImage(Image image) {
   dirty_ = true;
 }
 
+Image HalfSize(const Image& image) {
+  Image out;
+  if (image.Empty() || image.pixels.size() < size_t(image.width) * size_t(image.height) * 4)
+    return out;
+  out.width = std::max(1, image.width / 2);
+  out.height = std::max(1, image.height / 2);
+  out.pixels.resize(size_t(out.width) * size_t(out.height) * 4);
+  for (int y = 0; y < out.height; ++y) {
+    const int y0 = std::min(2 * y, image.height - 1), y1 = std::min(2 * y + 1, image.height - 1);
+    for (int x = 0; x < out.width; ++x) {
+      const int x0 = std::min(2 * x, image.width - 1), x1 = std::min(2 * x + 1, image.width - 1);
+      const uint8_t *a = image.At(x0, y0), *b = image.At(x1, y0), *c = image.At(x0, y1),
+                    *d = image.At(x1, y1);
+      uint8_t* o = out.At(x, y);
+      for (int k = 0; k < 4; ++k) o[k] = uint8_t((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+    }
+  }
+  return out;
+}
+
 void Texture::Upload() {
   if (!handle_.Valid()) {
     handle_.id = 0;
@@ -188,8 +209,18 @@ void Texture::Upload() {
                GL_UNSIGNED_BYTE, image_.pixels.empty() ? nullptr : image_.pixels.data());
   GLint mag = filter_ == Filter::Nearest ? GL_NEAREST : GL_LINEAR;
   GLint min = mag;
-  if (mipmaps_) {
-    glGenerateMipmap(GL_TEXTURE_2D);
+  if (mipmaps_ && !image_.pixels.empty()) {
+    // The smaller levels are made here rather than by the driver: a software rasteriser makes
+    // them by drawing into the texture, and then treats it as a target it is drawing to for as
+    // long as it keeps that pass, waiting for the whole picture so far each time a frame first
+    // samples the texture.
+    Image level = HalfSize(image_);
+    for (int n = 1; !level.Empty(); ++n) {
+      glTexImage2D(GL_TEXTURE_2D, n, GL_RGBA8, level.width, level.height, 0, GL_RGBA,
+                   GL_UNSIGNED_BYTE, level.pixels.data());
+      if (level.width == 1 && level.height == 1) break;
+      level = HalfSize(level);
+    }
     min = filter_ == Filter::Nearest ? GL_NEAREST_MIPMAP_NEAREST : GL_LINEAR_MIPMAP_LINEAR;
   }
   glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);

@@ -30,6 +30,10 @@ bool LoadImage(const std::string& path, Image& out, std::string& error);
 // Writes a PNG; returns false and sets error on failure.
 bool SavePNG(const Image& image, const std::string& path, std::string& error);
 
+// The next mipmap level down: half the size on each side (at least 1), each pixel the rounded
+// mean of the 2x2 block above it (the last row or column repeats on an odd side of 1).
+Image HalfSize(const Image& image);
+
 class Texture {
  public:
   enum class Filter { Linear, Nearest };

@@ -602,6 +602,49 @@ TEST_F(MoreFeatures, TexturesKeepTheImageUpright) {
   }
 }
 
+TEST_F(MoreFeatures, MipmapsAverageTheImageWhereItIsDrawnSmall) {
+  // Each smaller level is the rounded mean of 2x2 blocks; an odd side loses its last row.
+  struct Case {
+    Image in;
+    Image out;
+  };
+  const Case cases[] = {
+      {{2, 2, {0, 0, 0, 0, 255, 255, 255, 255, 1, 2, 3, 4, 5, 6, 7, 8}}, {1, 1, {65, 66, 66, 67}}},
+      {{3, 1, {10, 10, 10, 10, 20, 20, 20, 20, 90, 90, 90, 90}}, {1, 1, {15, 15, 15, 15}}},
+      {{1, 2, {0, 0, 0, 0, 100, 100, 100, 100}}, {1, 1, {50, 50, 50, 50}}},
+  };
+  for (const Case& c : cases) {
+    const Image half = HalfSize(c.in);
+    EXPECT_EQ(half.width, c.out.width);
+    EXPECT_EQ(half.height, c.out.height);
+    EXPECT_EQ(half.pixels, c.out.pixels);
+  }
+  EXPECT_TRUE(HalfSize(Image{}).Empty());
+
+  // Stripes one pixel wide, red and blue, on a picture wider than it is tall: drawn a few
+  // pixels across, it must come out as their mean. A chain that stopped short of 1x1 would
+  // leave the texture incomplete, and GL draws an incomplete texture black.
+  Image stripes;
+  stripes.width = 64;
+  stripes.height = 16;
+  for (int y = 0; y < stripes.height; ++y)
+    for (int x = 0; x < stripes.width; ++x) {
+      const uint8_t r = x % 2 ? 0 : 255;
+      stripes.pixels.insert(stripes.pixels.end(), {r, 0, uint8_t(255 - r), 255});
+    }
+  Material m("stripes");
+  m.texture = std::make_shared<Texture>(std::move(stripes));
+  m.lit = false;
+  auto quad = MeshBuilder::Quad();
+  s.queue.meshes.push_back(
+      {quad.get(), 0, &m, nullptr,
+       glm::scale(glm::translate(glm::mat4(1.0f), glm::vec3(0, 1.5f, 0)), glm::vec3(0.16f))});
+  const glm::vec3 c = At(s.Draw(renderer), {0, 1.5f, 0}, 1);
+  EXPECT_NEAR(c.r, 0.5f, 0.15f);
+  EXPECT_NEAR(c.b, 0.5f, 0.15f);
+  EXPECT_NEAR(c.r, c.b, 0.1f);
+}
+
 TEST_F(MoreFeatures, LightIntensityBrightensLitSurfacesOnly) {
   Material lit("lit"), flat("flat");
   lit.SetColor({0.6f, 0.6f, 0.6f, 1});

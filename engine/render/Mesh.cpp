@@ -123,11 +123,22 @@ void AddGrid(Mesh& m, int cols, int rows, F f) {
     }
   }
   uint32_t stride = uint32_t(cols + 1);
+  // A row that closes to a point (a pole, a cone's tip) would give triangles of no area: they
+  // cover no pixel but still cost the GPU a triangle each, so they are left out.
+  auto add = [&](uint32_t a, uint32_t b, uint32_t c) {
+    const glm::vec3 &pa = m.vertices[a].position, &pb = m.vertices[b].position,
+                    &pc = m.vertices[c].position;
+    const glm::vec3 area = glm::cross(pb - pa, pc - pa);
+    const float size = std::max({glm::length(pb - pa), glm::length(pc - pa), 1e-30f});
+    if (glm::length(area) <= 1e-5f * size * size) return;
+    m.indices.insert(m.indices.end(), {a, b, c});
+  };
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
       uint32_t i0 = base + uint32_t(r) * stride + uint32_t(c);
       uint32_t i1 = i0 + 1, i2 = i0 + stride, i3 = i2 + 1;
-      for (uint32_t i : {i0, i2, i1, i1, i2, i3}) m.indices.push_back(i);
+      add(i0, i2, i1);
+      add(i1, i2, i3);
     }
   }
 }
@@ -387,17 +398,18 @@ std::shared_ptr<Mesh> Primitive(const std::string& name) {
                      RoundedBox(glm::vec3(1.0f), 0.15f, 1), Primitive("Box")});
   else if (name == "Sphere")
     mesh = WithLods(Sphere(), {Sphere(0.5f, 16, 12), Sphere(0.5f, 12, 8), Sphere(0.5f, 8, 6),
-                               Sphere(0.5f, 6, 4)});
+                               Sphere(0.5f, 6, 4), Sphere(0.5f, 4, 3)});
   else if (name == "Cylinder")
     mesh = WithLods(Cylinder(),
                     {Cylinder(0.5f, 2.0f, 16), Cylinder(0.5f, 2.0f, 12), Cylinder(0.5f, 2.0f, 8),
-                     Cylinder(0.5f, 2.0f, 6)});
+                     Cylinder(0.5f, 2.0f, 6), Cylinder(0.5f, 2.0f, 4)});
   else if (name == "Capsule")
     mesh = WithLods(Capsule(), {Capsule(0.5f, 2.0f, 16, 6), Capsule(0.5f, 2.0f, 12, 4),
-                                Capsule(0.5f, 2.0f, 8, 3), Capsule(0.5f, 2.0f, 6, 2)});
+                                Capsule(0.5f, 2.0f, 8, 3), Capsule(0.5f, 2.0f, 6, 2),
+                                Capsule(0.5f, 2.0f, 4, 1)});
   else if (name == "Cone")
     mesh = WithLods(Cone(), {Cone(0.5f, 1.0f, 16), Cone(0.5f, 1.0f, 12), Cone(0.5f, 1.0f, 8),
-                           Cone(0.5f, 1.0f, 6)});
+                             Cone(0.5f, 1.0f, 6), Cone(0.5f, 1.0f, 4)});
   else if (name == "Torus")
     mesh = WithLods(Torus(), {Torus(0.5f, 0.15f, 24, 12), Torus(0.5f, 0.15f, 16, 8),
                               Torus(0.5f, 0.15f, 12, 6)});

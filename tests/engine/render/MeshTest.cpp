@@ -46,7 +46,9 @@ TEST_P(Shapes, AreWellFormedAndFaceOutward) {
     const Vertex& b = mesh->vertices[mesh->indices[i + 1]];
     const Vertex& c = mesh->vertices[mesh->indices[i + 2]];
     glm::vec3 n = glm::cross(b.position - a.position, c.position - a.position);
-    if (glm::length(n) < 1e-7f) continue;  // poles and apexes
+    // A row closing to a pole or a tip adds no triangles of no area: they would cost a draw
+    // and show nothing.
+    EXPECT_GT(glm::length(n), 1e-7f) << GetParam().name << ": triangle " << i / 3;
     ++total;
     if (glm::dot(n, a.normal + b.normal + c.normal) > 0) ++facing;
   }
@@ -102,8 +104,9 @@ TEST(MeshTest, CurvedPrimitivesComeWithCoarserVersionsThatStrayMoreTheCoarserThe
       EXPECT_LT(lod.mesh->indices.size(), triangles);
       const float length = glm::length(lod.error);
       EXPECT_GT(length, error);
-      // Every version is the same shape: within a few hundredths of the shape's size.
-      EXPECT_LT(length, 0.15f);
+      // Every version is the same shape: the coarsest, four-sided round shapes for things a few
+      // pixels across, stray less than a quarter of the shape's size.
+      EXPECT_LT(length, 0.25f);
       triangles = lod.mesh->indices.size();
       error = length;
     }

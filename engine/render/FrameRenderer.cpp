@@ -112,6 +112,14 @@ constexpr glm::vec4 kWholeScreen(-1e30f, -1e30f, 1e30f, 1e30f);
 // How many draws back a transparent thing may look for one of the same look.
 constexpr int kMergeReach = 64;
 
+// Whether the part is drawn with an outline too: its outline comes from the same transform, so
+// the matrices are equal to the bit.
+bool Outlined(const RenderQueue& q, const MeshDraw& d) {
+  for (const OutlineDraw& o : q.outlines)
+    if (o.model[3] == d.model[3] && o.model == d.model) return true;
+  return false;
+}
+
 bool Overlap(const glm::vec4& a, const glm::vec4& b) {
   return a.x <= b.z && b.x <= a.z && a.y <= b.w && b.y <= a.w;
 }
@@ -472,7 +480,9 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
       // The nearest point of the bounds sets the detail, so a long piece seen end-on is fine
       // where it is close.
       const float nearest = std::max(NearestDepth(d, q.camera.forward, depth), q.camera.nearClip);
-      viewMesh_[i] = lodable ? d.mesh->ForError(scale, lodPixels_ * FogRelief(q, nearest) *
+      const float relief =
+          lodable && settings_.lodRelief != 1.0f && !Outlined(q, d) ? settings_.lodRelief : 1.0f;
+      viewMesh_[i] = lodable ? d.mesh->ForError(scale, lodPixels_ * relief * FogRelief(q, nearest) *
                                                            nearest / pixelsAtUnitDepth)
                              : d.mesh;
     }

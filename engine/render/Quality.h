@@ -18,6 +18,10 @@ struct QualitySettings {
   // The light worked out at the corners of each triangle and blended across: softer toon
   // edges on round things, a fraction of the per-pixel cost.
   bool vertexLighting = false;
+  // How many times FrameRenderer's pixel limit a coarser version of a shape may stray from the
+  // finest. Low takes half a pixel more on the scenery for the triangles it saves; whatever
+  // carries an outline (the player's toy, which the eye follows) stays at the limit.
+  float lodRelief = 1.0f;
 };
 
 QualitySettings SettingsFor(QualityLevel level);

@@ -140,9 +140,10 @@ TEST_F(RendererFeatures, CopiesOfAShapeGoOutAsOneDrawWhateverTheirColourAndTheFa
     materials.back()->SetColor({0.1f * float(i % 10), 0.5f, 0.9f, 1.0f});
     materials.back()->lit = i % 3 != 0;
     materials.back()->receiveShadows = i % 2 == 0;
+    // The first row close enough to need detail even at Low.
+    const glm::vec3 at(float(i % 5) * 1.2f - 2.4f, 0.5f, float(i / 5 * 6) - 2.0f);
     s.queue.meshes.push_back({const_cast<Mesh*>(sphere), 0, materials.back().get(), nullptr,
-                              glm::translate(glm::mat4(1.0f), glm::vec3(float(i % 5) * 1.2f - 2.4f,
-                                                                        0.5f, float(i / 5 * 6)))});
+                              glm::translate(glm::mat4(1.0f), at)});
   }
   renderer.SetQuality(QualityLevel::Low);  // no shadow pass, no post-processing
   s.Draw(renderer);
@@ -155,6 +156,38 @@ TEST_F(RendererFeatures, CopiesOfAShapeGoOutAsOneDrawWhateverTheirColourAndTheFa
   EXPECT_GE(stats.drawCalls, picturePasses + blobs + 2) << "near and far balls differ in detail";
   EXPECT_LT(stats.triangles, 60L * long(sphere->indices.size() / 3) / 2)
       << "the far balls are drawn with fewer triangles";
+}
+
+TEST_F(RendererFeatures, LowTakesCoarserSceneryButKeepsWhatIsOutlinedAtTheLimit) {
+  // Balls running away from the camera; at some distances a coarser version strays between one
+  // pixel and Low's one and a half.
+  const Mesh* sphere = MeshBuilder::Primitive("Sphere").get();
+  s.queue.meshes.clear();
+  for (int i = 0; i < 60; ++i)
+    s.queue.meshes.push_back(
+        {const_cast<Mesh*>(sphere), 0, &s.blue, nullptr,
+         glm::translate(glm::mat4(1.0f),
+                        glm::vec3(float(i % 5) * 1.2f - 2.4f, 0.5f, float(i / 5) * 2.5f))});
+  renderer.SetQuality(QualityLevel::Low);
+  auto triangles = [&](float lodPixels, float outlineShift) {
+    s.queue.outlines.clear();
+    if (outlineShift >= 0.0f)
+      for (const MeshDraw& d : s.queue.meshes)
+        s.queue.outlines.push_back(
+            {MeshBuilder::Primitive("Box").get(),
+             glm::translate(glm::mat4(1.0f), glm::vec3(outlineShift, 0, 0)) * d.model});
+    renderer.SetLodPixels(lodPixels);
+    s.Draw(renderer);
+    return renderer.Stats().triangles;
+  };
+  const long scenery = triangles(FrameRenderer::kLodPixels, -1.0f);
+  const long atTheLimit = triangles(FrameRenderer::kLodPixels / 1.5f, -1.0f);
+  EXPECT_GT(atTheLimit, scenery) << "Low lets scenery stray further than the limit";
+  // The same outlines, on the balls and a hair beside them: only the first keep the balls' detail.
+  const long outlined = triangles(FrameRenderer::kLodPixels, 0.0f);
+  const long beside = triangles(FrameRenderer::kLodPixels, 1e-3f);
+  EXPECT_EQ(outlined - beside, atTheLimit - scenery);
+  renderer.SetLodPixels(FrameRenderer::kLodPixels);
 }
 
 TEST_F(RendererFeatures, ALoneCoarseCopyJoinsTheDrawOfTheFinerOnes) {

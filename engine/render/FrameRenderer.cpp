@@ -482,8 +482,10 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
       const float nearest = std::max(NearestDepth(d, q.camera.forward, depth), q.camera.nearClip);
       const float relief =
           lodable && settings_.lodRelief != 1.0f && !Outlined(q, d) ? settings_.lodRelief : 1.0f;
-      viewMesh_[i] = lodable ? d.mesh->ForError(scale, lodPixels_ * relief * FogRelief(q, nearest) *
-                                                           nearest / pixelsAtUnitDepth)
+      viewMesh_[i] = lodable ? d.mesh->ForError(scale,
+                                                lodPixels_ * relief * FogRelief(q, nearest) *
+                                                    nearest / pixelsAtUnitDepth,
+                                                settings_.tinyVersions)
                              : d.mesh;
     }
     if (MaterialOf(d).Transparent()) {
@@ -493,7 +495,9 @@ void FrameRenderer::BuildInstances(const RenderQueue& q, int pixelsHigh) {
     if (seen) opaqueOrder_.push_back(int(i));
     if (shadowMap && d.castShadows && light.Touches(centre, radius)) {
       shadowMesh_[i] =
-          lodable ? d.mesh->ForError(scale, lodPixels_ > 0.0f ? shadowError : 0.0f) : d.mesh;
+          lodable ? d.mesh->ForError(scale, lodPixels_ > 0.0f ? shadowError : 0.0f,
+                                     settings_.tinyVersions)
+                  : d.mesh;
       shadowOrder_.push_back(int(i));
     }
   }

@@ -86,12 +86,12 @@ void Mesh::Bind() {
   Upload();
 }
 
-void Mesh::AddLod(std::shared_ptr<Mesh> coarser) {
+void Mesh::AddLod(std::shared_ptr<Mesh> coarser, bool tiny) {
   if (!coarser || subMeshes.size() > 1 || coarser->subMeshes.size() > 1) return;
   const glm::vec3 error = MeshBuilder::SurfaceDistance(*this, *coarser);
   // A coarser version may never be chosen before a finer one.
-  lods_.push_back(
-      {std::move(coarser), glm::max(error, lods_.empty() ? glm::vec3(0.0f) : lods_.back().error)});
+  lods_.push_back({std::move(coarser),
+                   glm::max(error, lods_.empty() ? glm::vec3(0.0f) : lods_.back().error), tiny});
 }
 
 namespace MeshBuilder {
@@ -371,8 +371,10 @@ glm::vec3 OneWayDistance(const Mesh& from, const Mesh& to) {
 // The shipped shapes, finest first: each step roughly halves the triangles. How far each one
 // strays is measured, not assumed, so the renderer only swaps where the change is below a pixel.
 std::shared_ptr<Mesh> WithLods(std::shared_ptr<Mesh> finest,
-                               std::initializer_list<std::shared_ptr<Mesh>> coarser) {
+                               std::initializer_list<std::shared_ptr<Mesh>> coarser,
+                               std::shared_ptr<Mesh> tiny = nullptr) {
   for (const auto& m : coarser) finest->AddLod(m);
+  if (tiny) finest->AddLod(std::move(tiny), true);
   return finest;
 }
 
@@ -397,19 +399,25 @@ std::shared_ptr<Mesh> Primitive(const std::string& name) {
                     {RoundedBox(glm::vec3(1.0f), 0.15f, 3), RoundedBox(glm::vec3(1.0f), 0.15f, 2),
                      RoundedBox(glm::vec3(1.0f), 0.15f, 1), Primitive("Box")});
   else if (name == "Sphere")
-    mesh = WithLods(Sphere(), {Sphere(0.5f, 16, 12), Sphere(0.5f, 12, 8), Sphere(0.5f, 8, 6),
-                               Sphere(0.5f, 6, 4), Sphere(0.5f, 4, 3)});
+    mesh = WithLods(
+        Sphere(),
+        {Sphere(0.5f, 16, 12), Sphere(0.5f, 12, 8), Sphere(0.5f, 8, 6), Sphere(0.5f, 6, 4)},
+        Sphere(0.5f, 4, 3));
   else if (name == "Cylinder")
     mesh = WithLods(Cylinder(),
                     {Cylinder(0.5f, 2.0f, 16), Cylinder(0.5f, 2.0f, 12), Cylinder(0.5f, 2.0f, 8),
-                     Cylinder(0.5f, 2.0f, 6), Cylinder(0.5f, 2.0f, 4)});
+                     Cylinder(0.5f, 2.0f, 6)},
+                    Cylinder(0.5f, 2.0f, 4));
   else if (name == "Capsule")
-    mesh = WithLods(Capsule(), {Capsule(0.5f, 2.0f, 16, 6), Capsule(0.5f, 2.0f, 12, 4),
-                                Capsule(0.5f, 2.0f, 8, 3), Capsule(0.5f, 2.0f, 6, 2),
-                                Capsule(0.5f, 2.0f, 4, 1)});
+    mesh = WithLods(Capsule(),
+                    {Capsule(0.5f, 2.0f, 16, 6), Capsule(0.5f, 2.0f, 12, 4),
+                     Capsule(0.5f, 2.0f, 8, 3), Capsule(0.5f, 2.0f, 6, 2)},
+                    Capsule(0.5f, 2.0f, 4, 1));
   else if (name == "Cone")
-    mesh = WithLods(Cone(), {Cone(0.5f, 1.0f, 16), Cone(0.5f, 1.0f, 12), Cone(0.5f, 1.0f, 8),
-                             Cone(0.5f, 1.0f, 6), Cone(0.5f, 1.0f, 4)});
+    mesh = WithLods(
+        Cone(),
+        {Cone(0.5f, 1.0f, 16), Cone(0.5f, 1.0f, 12), Cone(0.5f, 1.0f, 8), Cone(0.5f, 1.0f, 6)},
+        Cone(0.5f, 1.0f, 4));
   else if (name == "Torus")
     mesh = WithLods(Torus(), {Torus(0.5f, 0.15f, 24, 12), Torus(0.5f, 0.15f, 16, 8),
                               Torus(0.5f, 0.15f, 12, 6)});

@@ -64,17 +64,20 @@ class Mesh {
   struct Lod {
     std::shared_ptr<Mesh> mesh;
     glm::vec3 error{0.0f};
+    // A version only for things a few pixels across (see QualitySettings::tinyVersions).
+    bool tiny = false;
   };
   // Adds the next coarser version (coarsest last) and measures its error. Only single-submesh
   // meshes take them: a coarser submesh layout would not line up with the material slots.
-  void AddLod(std::shared_ptr<Mesh> coarser);
+  void AddLod(std::shared_ptr<Mesh> coarser, bool tiny = false);
   const std::vector<Lod>& Lods() const { return lods_; }
   // The coarsest version that strays at most maxError once scaled by scale (per axis): this
-  // mesh when none does.
-  Mesh* ForError(const glm::vec3& scale, float maxError) {
+  // mesh when none does. Tiny versions are passed over unless allowed.
+  Mesh* ForError(const glm::vec3& scale, float maxError, bool tiny = true) {
     Mesh* best = this;
     const float limit = maxError * maxError;
     for (const Lod& l : lods_) {
+      if (l.tiny && !tiny) break;
       const glm::vec3 e = l.error * scale;
       if (e.x * e.x + e.y * e.y + e.z * e.z <= limit) best = l.mesh.get();
     }

@@ -7,7 +7,7 @@ QualitySettings SettingsFor(QualityLevel level) {
   QualitySettings s;
   switch (level) {
     case QualityLevel::Low:
-      s = {0, ShadowMode::Blob, 0, 0, false, false, true, 1.5f};
+      s = {0, ShadowMode::Blob, 0, 0, false, false, true, 1.5f, true};
       break;
     case QualityLevel::Medium:
       // No MSAA: where the driver can only round 2x up to 4x it costs a third of the frame.

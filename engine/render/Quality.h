@@ -22,6 +22,10 @@ struct QualitySettings {
   // finest. Low takes half a pixel more on the scenery for the triangles it saves; whatever
   // carries an outline (the player's toy, which the eye follows) stays at the limit.
   float lodRelief = 1.0f;
+  // Whether the round shapes' four-sided versions (Mesh::Lod::tiny) are used for things a few
+  // pixels across. Low saves their triangles; the other qualities would only split their far
+  // copies over one more draw per shape.
+  bool tinyVersions = false;
 };
 
 QualitySettings SettingsFor(QualityLevel level);

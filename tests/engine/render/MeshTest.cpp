@@ -104,14 +104,19 @@ TEST(MeshTest, CurvedPrimitivesComeWithCoarserVersionsThatStrayMoreTheCoarserThe
       EXPECT_LT(lod.mesh->indices.size(), triangles);
       const float length = glm::length(lod.error);
       EXPECT_GT(length, error);
-      // Every version is the same shape: the coarsest, four-sided round shapes for things a few
-      // pixels across, stray less than a quarter of the shape's size.
-      EXPECT_LT(length, 0.25f);
+      // Every version is the same shape: within a few hundredths of the shape's size, or a
+      // quarter of it for the four-sided ones kept for things a few pixels across.
+      EXPECT_LT(length, lod.tiny ? 0.25f : 0.15f);
       triangles = lod.mesh->indices.size();
       error = length;
     }
     EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 0.0f), finest);
     EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 1.0f), finest->Lods().back().mesh.get());
+    // Without the tiny versions the coarsest is the last of the others.
+    const Mesh* coarsest = finest;
+    for (const Mesh::Lod& lod : finest->Lods())
+      if (!lod.tiny) coarsest = lod.mesh.get();
+    EXPECT_EQ(finest->ForError(glm::vec3(1.0f), 1.0f, false), coarsest);
   }
 }
 

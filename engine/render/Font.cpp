@@ -82,6 +82,13 @@ std::shared_ptr<Font> Font::Open(const std::string& path, int rasterSize, std::s
   // Mipmaps keep small and distant text from shimmering; the padding keeps their levels
   // from bleeding between glyphs.
   font->atlas_ = std::make_unique<Texture>(std::move(atlas), Texture::Filter::Linear, true);
+  // The glyphs the game's texts use are placed now, so the atlas (and its mipmaps) is uploaded
+  // once at its first draw rather than again whenever a new letter first shows up mid-run:
+  // printable ASCII, the Latin-1 letters of the shipped languages (and × and ÷), the arrows of
+  // the speed and size gates, and the star and cog of the interface.
+  for (uint32_t cp = 0x20; cp < 0x7F; ++cp) font->GetGlyph(cp);
+  for (uint32_t cp = 0xA1; cp <= 0xFF; ++cp) font->GetGlyph(cp);
+  for (uint32_t cp : {0x2191u, 0x2193u, 0x2605u, 0x2699u}) font->GetGlyph(cp);
   return font;
 }
 
